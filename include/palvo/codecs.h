@@ -1,0 +1,295 @@
+#ifndef PALVO_CODECS_H
+#define PALVO_CODECS_H
+
+#include <palvo/palvo_export.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+/**
+ * @file
+ * Transfer encodings of Internet mail (Base64, quoted-printable, RFC 2047
+ * "B" and "Q", RFC 2231, uuencode) behind one streaming interface, the
+ * one-call convenience functions, Base45 decoding and RFC 2047 header
+ * encoded-words.
+ */
+
+namespace Palvo {
+
+class Encoder;
+class Decoder;
+class EncoderPrivate;
+class DecoderPrivate;
+
+/**
+ * A transfer encoding, reached by name through codecForName().
+ *
+ * A codec holds no state: every operation is const and one object serves
+ * any number of threads at once. Codec objects belong to the library; they
+ * stay valid until the QCoreApplication is destroyed and are never deleted
+ * by callers.
+ */
+class PALVO_EXPORT Codec
+{
+public:
+    /** How an encoder writes line breaks. Decoders always write LF. */
+    enum NewlineType {
+        Lf = 0,  ///< a line break is LF
+        CrLf = 1 ///< a line break is CR LF
+    };
+
+    virtual ~Codec();
+
+    /**
+     * Upper bound of the bytes that encoding @p insize bytes in one go
+     * produces, including what Encoder::complete() writes.
+     */
+    virtual int maxEncodedSizeFor(int insize, NewlineType newline = Lf) const = 0;
+
+    /** Upper bound of the bytes that decoding @p insize bytes produces. */
+    virtual int maxDecodedSizeFor(int insize, NewlineType newline = Lf) const = 0;
+
+    /**
+     * Makes a streaming encoder.
+     * @return a new encoder owned by the caller, or nullptr when the codec
+     *         cannot encode ("x-uuencode")
+     */
+    [[nodiscard]] virtual Encoder *makeEncoder(NewlineType newline = Lf) const = 0;
+
+    /** Makes a streaming decoder. @return a new decoder owned by the caller */
+    [[nodiscard]] virtual Decoder *makeDecoder(NewlineType newline = Lf) const = 0;
+
+    /**
+     * Encodes the bytes [@p scursor, @p send) into [@p dcursor, @p dend) in
+     * one go, advancing both cursors.
+     *
+     * @return true when all input was encoded and completed; false when the
+     *         output space ran out (output still held by the encoder is
+     *         lost) or the codec has no encoder (a warning is logged)
+     */
+    virtual bool encode(const char *&scursor, const char *const send, char *&dcursor,
+                        const char *const dend, NewlineType newline = Lf) const;
+
+    /** The decoding counterpart of the cursor form of encode(). */
+    virtual bool decode(const char *&scursor, const char *const send, char *&dcursor,
+                        const char *const dend, NewlineType newline = Lf) const;
+
+    /**
+     * Encodes @p src into a buffer of maxEncodedSizeFor() bytes.
+     * @return the encoded bytes; if the bound proved too small, a critical
+     *         message is logged and the bytes produced so far are returned
+     */
+    virtual QByteArray encode(const QByteArray &src, NewlineType newline = Lf) const;
+
+    /**
+     * Decodes @p src into a buffer of maxDecodedSizeFor() bytes.
+     * @return the decoded bytes; if the bound proved too small, a critical
+     *         message is logged and the bytes produced so far are returned
+     */
+    virtual QByteArray decode(const QByteArray &src, NewlineType newline = Lf) const;
+
+    /** The registry name: lower case, static storage ("base64", "q", ...). */
+    virtual const char *name() const = 0;
+
+    /**
+     * Returns the codec registered as @p name: "base64", "quoted-printable",
+     * "b", "q", "x-zemb-rfc2231" or "x-uuencode", matched without regard to
+     * the case of ASCII letters and nothing else. Thread-safe.
+     *
+     * @return the codec, owned by the library; nullptr, with a warning, for
+     *         any other name
+     */
+    static Codec *codecForName(const char *name);
+    /** @overload */
+    static Codec *codecForName(const QByteArray &name);
+
+protected:
+    Codec() = default;
+
+private:
+    Q_DISABLE_COPY(Codec)
+};
+
+/**
+ * A streaming encoder, made by Codec::makeEncoder().
+ *
+ * encode() consumes what it can of [@p scursor, @p send), writes into
+ * [@p dcursor, @p dend) and advances both cursors; output that does not fit
+ * is held (at most 8 bytes) and written by the next call. Input may come in
+ * chunks of any size without changing the output. After complete() further
+ * input is ignored.
+ */
+class PALVO_EXPORT Encoder
+{
+public:
+    virtual ~Encoder();
+
+    /**
+     * Encodes a chunk of input.
+     * @return true when all of the chunk was consumed; false when the
+     *         output space ran out first (call again with new space)
+     */
+    virtual bool encode(const char *&scursor, const char *const send, char *&dcursor,
+                        const char *const dend) = 0;
+
+    /**
+     * Writes what the encoder still holds: pending bits, padding, a final
+     * line break, buffered output.
+     * @return true when nothing is left; false when the output space ran out
+     *         (call again with new space)
+     */
+    virtual bool complete(char *&dcursor, const char *const dend) = 0;
+
+protected:
+    explicit Encoder(Codec::NewlineType newline = Codec::Lf);
+
+    /**
+     * Writes @p ch at @p dcursor, or holds it in the output buffer when the
+     * output space is full. A byte that finds the buffer full too is dropped
+     * with a critical message.
+     * @return true when the byte was written to the output space
+     */
+    bool write(char ch, char *&dcursor, const char *const dend);
+
+    /** Moves held bytes to the output. @return true when none are left */
+    bool flushOutputBuffer(char *&dcursor, const char *const dend);
+
+    /**
+     * Writes a line break as the newline type asks (CR LF or LF).
+     * @return the result of writing the final LF
+     */
+    bool writeCRLF(char *&dcursor, const char *const dend);
+
+private:
+    Q_DISABLE_COPY(Encoder)
+    EncoderPrivate *const d;
+};
+
+/**
+ * A streaming decoder, made by Codec::makeDecoder(). The contract is that of
+ * Encoder; decoders always write LF line breaks.
+ */
+class PALVO_EXPORT Decoder
+{
+public:
+    virtual ~Decoder();
+
+    /**
+     * Decodes a chunk of input.
+     * @return true when done with the chunk; false when the output space ran
+     *         out, or when the codec stops early (end of the encoded data)
+     */
+    virtual bool decode(const char *&scursor, const char *const send, char *&dcursor,
+                        const char *const dend) = 0;
+
+    /**
+     * Writes what the decoder still holds.
+     * @return true when nothing is left; false when the output space ran out
+     */
+    virtual bool complete(char *&dcursor, const char *const dend) = 0;
+
+protected:
+    explicit Decoder(Codec::NewlineType newline = Codec::Lf);
+
+    /** The newline type given to the constructor. */
+    Codec::NewlineType newline() const;
+
+private:
+    Q_DISABLE_COPY(Decoder)
+    DecoderPrivate *const d;
+};
+
+/**
+ * Base64-encodes @p in with LF line breaks after every 76 characters and a
+ * final LF (also for empty input).
+ */
+PALVO_EXPORT QByteArray base64Encode(const QByteArray &in);
+/** @overload The flag is accepted and ignored. */
+PALVO_EXPORT QByteArray base64Encode(const QByteArray &in, bool insertLFs);
+/** @overload Replaces the content of @p out. The flag is ignored. */
+PALVO_EXPORT void base64Encode(const QByteArray &in, QByteArray &out, bool insertLFs);
+
+/** Decodes Base64, skipping characters outside the alphabet. */
+PALVO_EXPORT QByteArray base64Decode(const QByteArray &in);
+/** @overload Replaces the content of @p out. */
+PALVO_EXPORT void base64Decode(const QByteArray &in, QByteArray &out);
+
+/**
+ * Quoted-printable encoding; the input's line breaks (LF or CR LF) and the
+ * soft line breaks are written as CR LF when @p useCRLF is true, else LF.
+ */
+PALVO_EXPORT QByteArray quotedPrintableEncode(const QByteArray &in, bool useCRLF = true);
+/** @overload Replaces the content of @p out. */
+PALVO_EXPORT void quotedPrintableEncode(const QByteArray &in, QByteArray &out, bool useCRLF);
+
+/** Decodes quoted-printable; line breaks come out as LF. */
+PALVO_EXPORT QByteArray quotedPrintableDecode(const QByteArray &in);
+/** @overload Replaces the content of @p out. */
+PALVO_EXPORT void quotedPrintableDecode(const QByteArray &in, QByteArray &out);
+
+/**
+ * There is no uuencoder: this always returns an empty array and logs the
+ * "makeEncoder failed for" warning and the "codec lies" critical message.
+ * Kept because existing callers rely on exactly this result.
+ */
+PALVO_EXPORT QByteArray uuencode(const QByteArray &in);
+/** @overload Empties @p out. */
+PALVO_EXPORT void uuencode(const QByteArray &in, QByteArray &out);
+
+/** Decodes uuencoded data ("begin" line, data lines, "end"). */
+PALVO_EXPORT QByteArray uudecode(const QByteArray &in);
+/** @overload Replaces the content of @p out. */
+PALVO_EXPORT void uudecode(const QByteArray &in, QByteArray &out);
+
+/**
+ * Decodes Base45 (RFC 9285).
+ *
+ * There is no error result: a character outside the alphabet counts as 0
+ * and logs "invalid base45 character:" on the "lum.codecs" category; a lone
+ * last character is ignored; a group whose value exceeds its range is not
+ * rejected (three characters above 65535 yield the low 16 bits, two above
+ * 255 yield two bytes).
+ */
+PALVO_EXPORT QByteArray base45Decode(const QByteArray &in);
+
+/** How decodeRFC2047String() chooses the charset of an encoded-word. */
+enum CharsetOption {
+    PreferDeclaredCharset = 0, ///< the word's own charset, else the default
+    IgnoreDeclaredCharset = 1  ///< always the default charset
+};
+
+/**
+ * Decodes the RFC 2047 encoded-words in a header value.
+ *
+ * Tolerant: words are recognised anywhere, with any registered transfer
+ * codec as encoding and an optional RFC 2231 language suffix; white space
+ * between adjacent words and after the last word is dropped; anything that
+ * does not form a complete word is copied through. A result that is not
+ * valid UTF-8 is re-read in the locale's charset.
+ *
+ * @param usedCharset if not null, receives the charset used (upper case;
+ *        "UTF-8" when words used different charsets; empty if none)
+ * @param defaultCharset used for words that declare no charset or one that
+ *        does not resolve, and for every word with IgnoreDeclaredCharset
+ * @return the decoded text; a null string for empty input
+ */
+PALVO_EXPORT QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
+                                         const QByteArray &defaultCharset = QByteArray(),
+                                         CharsetOption option = PreferDeclaredCharset);
+
+/** @overload Decodes the UTF-8 form of @p src with the default charset "UTF-8". */
+PALVO_EXPORT QString decodeRFC2047String(const QString &src);
+
+/**
+ * Encodes @p src for a header in @p charset, wrapping the blank-separated
+ * words from the first to the last that need it in one encoded-word ("Q" for
+ * ISO 8859 charsets, "B" otherwise). The result is one unfolded line.
+ *
+ * An unresolvable charset is replaced by the locale's; text the charset
+ * cannot represent is encoded as UTF-8 with the label "UTF-8".
+ */
+PALVO_EXPORT QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset);
+
+} // namespace Palvo
+
+#endif // PALVO_CODECS_H

@@ -1,0 +1,31 @@
+# Shared by the scripts: installs what the build needs and configures it.
+# Sourced, not run.
+set -euo pipefail
+
+PALVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
+
+# Debian packages: the toolchain, Qt 5 Core, Google Benchmark; GMime for the
+# comparison benchmarks; the HTML 4.01 entity files the entity table is
+# checked against; Python for the generators and test-data scripts.
+PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
+    qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3 file)
+
+palvo_install_packages() {
+    local missing=()
+    for p in "${PALVO_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+palvo_configure_and_build() {
+    cmake -S "$PALVO_ROOT" -B "$PALVO_BUILD" -G Ninja "$@"
+    cmake --build "$PALVO_BUILD"
+}

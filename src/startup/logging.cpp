@@ -1,0 +1,3 @@
+#include "startup/logging_p.h"
+
+Q_LOGGING_CATEGORY(PALVO_LOG, "lum.codecs", QtInfoMsg)
