@@ -1,0 +1,146 @@
+#ifndef PALVO_TEVCHARSETS_H
+#define PALVO_TEVCHARSETS_H
+
+#include <palvo/palvo_export.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QChar>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+/**
+ * @file
+ * The character-set service: a catalogue of 46 encodings with translated
+ * descriptions grouped by script, resolution of encoding names and their
+ * aliases to Qt text codecs (with a built-in "US-ASCII" codec), and HTML
+ * character references.
+ */
+
+class QTextCodec;
+class TevCharsetsPrivate;
+
+/**
+ * The character-set service.
+ *
+ * Use the one process-wide object returned by charsets(). Its lookups fill
+ * caches without locking, so it is used by one thread at a time; callers
+ * that share it across threads serialise their calls. The entity functions
+ * are static and use no state.
+ *
+ * User-visible texts are translated with QCoreApplication::translate() in
+ * the context "TevCharsets".
+ *
+ * Every QTextCodec returned belongs to Qt's codec registry; never delete one.
+ */
+class PALVO_EXPORT TevCharsets
+{
+public:
+    /** Prefer charsets(); a second object keeps caches of its own. */
+    TevCharsets();
+    virtual ~TevCharsets();
+
+    /**
+     * The process-wide object, built on first use (thread-safe) and
+     * destroyed at process exit.
+     * @return the object; nullptr once it has been destroyed
+     */
+    static TevCharsets *charsets();
+
+    /**
+     * The 46 catalogue names ("ISO 8859-1", "cp 1252", "sjis", ...), sorted
+     * case-sensitively by UTF-16 code units (upper case first).
+     */
+    QStringList availableEncodingNames() const;
+
+    /**
+     * One description per catalogue name, "Script ( name )" with the script
+     * translated, sorted case-sensitively. Translated anew on every call.
+     */
+    QStringList descriptiveEncodingNames() const;
+
+    /**
+     * The translated description of @p encoding, "Script ( encoding )".
+     * @return for a name that is not in the catalogue (matched exactly,
+     *         case included): "Other encoding (encoding)", translated
+     */
+    QString descriptionForEncoding(const QString &encoding) const;
+
+    /**
+     * Takes the encoding name back out of a description: the text between
+     * the last "(" and the last ")" after it, trimmed of white space.
+     * @return without "(": @p descriptiveName trimmed; with a "(" but no
+     *         ")" after it: the text after the "(", untrimmed. The result is
+     *         not checked against the catalogue.
+     */
+    QString encodingForName(const QString &descriptiveName) const;
+
+    /**
+     * The catalogue grouped by script: each list holds the translated script
+     * name followed by its encodings in catalogue order. Built at the first
+     * call, in the language then installed, and returned unchanged after.
+     */
+    QList<QStringList> encodingsByScript() const;
+
+    /**
+     * The text codec for @p name, or ISO-8859-1 when nothing resolves it.
+     * An empty name gives the locale's codec (fixed at the first such
+     * request).
+     * @return nullptr only if Qt has no codec for the fallback itself
+     */
+    QTextCodec *codecForName(const QString &name) const;
+
+    /**
+     * As codecForName(const QString &), and sets @p ok to false when the
+     * ISO-8859-1 fallback was returned, true otherwise.
+     */
+    QTextCodec *codecForName(const QString &name, bool &ok) const;
+
+    /**
+     * The text codec for @p name: Qt's codec of that name, the built-in
+     * US-ASCII codec, Qt's codec after dropping an "x-" prefix or a
+     * "_charset" suffix, or one found through the tables of alternative
+     * names and of substitutes. Successful lookups are cached by the exact
+     * bytes of @p name. An empty name gives the locale's codec.
+     * @return the codec; nullptr when nothing resolves the name
+     */
+    QTextCodec *codecForNameOrNull(const QByteArray &name) const;
+
+    /**
+     * The character of one reference without "&" and ";": a case-sensitive
+     * entity name ("amp", "eacute"), a decimal ("#38", also "&#38") or a
+     * hexadecimal ("#x26", "#X26") number.
+     * @return the character; QChar(0) when @p str is no reference, its
+     *         number does not parse, or the number lies outside 1 to 0xFFFF
+     *         (a single QChar cannot hold more)
+     */
+    static QChar fromEntity(const QString &str);
+
+    /**
+     * The character of the longest reference, at most 8 characters, at the
+     * start of @p str; its length goes to @p len.
+     * @return the character; QChar(0) with @p len 0 when no prefix is a
+     *         reference, or when the longest numeric prefix names a code
+     *         point beyond 0xFFFF (no shorter prefix is then tried)
+     */
+    static QChar fromEntity(const QString &str, int &len);
+
+    /** The numeric reference "&#0x%x;" of @p ch ("&#0x41;" for "A"). */
+    static QString toEntity(const QChar &ch);
+
+    /**
+     * @p text with every reference "&...;" that fromEntity() resolves
+     * replaced by its character; a numeric reference from U+10000 to
+     * U+10FFFF becomes its surrogate pair. A replaced character is not read
+     * again ("&amp;lt;" gives "&lt;"). Unresolved references stay as they
+     * are.
+     */
+    static QString resolveEntities(const QString &text);
+
+private:
+    Q_DISABLE_COPY(TevCharsets)
+    friend class TevCharsetsPrivate;
+    TevCharsetsPrivate *const d;
+};
+
+#endif // PALVO_TEVCHARSETS_H
