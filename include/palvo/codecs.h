@@ -34,11 +34,9 @@ class PALVO_EXPORT Codec
 public:
     /** How an encoder writes line breaks. Decoders always write LF. */
     enum NewlineType {
-        Lf = 0,  ///< a line break is LF
+        Lf = 0, ///< a line break is LF
         CrLf = 1 ///< a line break is CR LF
     };
-
-    virtual ~Codec();
 
     /**
      * Upper bound of the bytes that encoding @p insize bytes in one go
@@ -91,6 +89,9 @@ public:
     /** The registry name: lower case, static storage ("base64", "q", ...). */
     virtual const char *name() const = 0;
 
+    // Declared last: its slots follow those of the operations above.
+    virtual ~Codec();
+
     /**
      * Returns the codec registered as @p name: "base64", "quoted-printable",
      * "b", "q", "x-zemb-rfc2231" or "x-uuencode", matched without regard to
@@ -130,7 +131,8 @@ public:
      *         output space ran out first (call again with new space)
      */
     virtual bool encode(const char *&scursor, const char *const send, char *&dcursor,
-                        const char *const dend) = 0;
+                        const char *const dend)
+        = 0;
 
     /**
      * Writes what the encoder still holds: pending bits, padding, a final
@@ -160,6 +162,9 @@ protected:
      */
     bool writeCRLF(char *&dcursor, const char *const dend);
 
+    /** The newline type given to the constructor. */
+    Codec::NewlineType newline() const;
+
 private:
     Q_DISABLE_COPY(Encoder)
     EncoderPrivate *const d;
@@ -180,7 +185,8 @@ public:
      *         out, or when the codec stops early (end of the encoded data)
      */
     virtual bool decode(const char *&scursor, const char *const send, char *&dcursor,
-                        const char *const dend) = 0;
+                        const char *const dend)
+        = 0;
 
     /**
      * Writes what the decoder still holds.
@@ -255,7 +261,7 @@ PALVO_EXPORT QByteArray base45Decode(const QByteArray &in);
 /** How decodeRFC2047String() chooses the charset of an encoded-word. */
 enum CharsetOption {
     PreferDeclaredCharset = 0, ///< the word's own charset, else the default
-    IgnoreDeclaredCharset = 1  ///< always the default charset
+    IgnoreDeclaredCharset = 1 ///< always the default charset
 };
 
 /**

@@ -1,0 +1,266 @@
+// The codec interface, the encoder and decoder bases and the name registry.
+#include <palvo/codecs.h>
+
+#include "codecs/base64codec_p.h"
+#include "codecs/qpcodecs_p.h"
+#include "codecs/uucodec_p.h"
+
+#include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+
+#include <cstring>
+#include <limits>
+
+namespace Palvo {
+
+class EncoderPrivate
+{
+public:
+    static constexpr int outputBufferCapacity = 8;
+
+    explicit EncoderPrivate(Codec::NewlineType nl)
+        : newline(nl)
+    { }
+
+    char outputBuffer[outputBufferCapacity];
+    quint8 outputBufferFill = 0;
+    const Codec::NewlineType newline;
+};
+
+class DecoderPrivate
+{
+public:
+    explicit DecoderPrivate(Codec::NewlineType nl)
+        : newline(nl)
+    { }
+
+    const Codec::NewlineType newline;
+};
+
+namespace {
+
+// The largest QByteArray that Qt 5 can allocate, with room for its header.
+// A size bound beyond it (or one that overflowed) is clamped, so that the
+// one-call forms report a short result instead of failing the allocation.
+constexpr int maxByteArraySize = std::numeric_limits<int>::max() - 64;
+
+int allocationFor(int bound)
+{
+    return bound < 0 || bound > maxByteArraySize ? maxByteArraySize : bound;
+}
+
+using CodecHash = QHash<QByteArray, Codec *>;
+
+CodecHash *codecRegistry = nullptr;
+
+// The lock is a function-local static, so it may be gone while late static
+// destructors still look codecs up; the state word lets them run unlocked.
+enum RegistryLockState { LockNotCreated = 0, LockAlive = 1, LockDestroyed = 2 };
+QBasicAtomicInt registryLockState = Q_BASIC_ATOMIC_INITIALIZER(LockNotCreated);
+
+struct RegistryLock {
+    RegistryLock() { registryLockState.storeRelease(LockAlive); }
+    ~RegistryLock() { registryLockState.storeRelease(LockDestroyed); }
+    QMutex mutex;
+};
+
+QMutex *registryLock()
+{
+    if (registryLockState.loadAcquire() == LockDestroyed)
+        return nullptr;
+    static RegistryLock lock;
+    return &lock.mutex;
+}
+
+void destroyCodecRegistry()
+{
+    if (!codecRegistry)
+        return;
+    qDeleteAll(*codecRegistry);
+    delete codecRegistry;
+    codecRegistry = nullptr;
+}
+
+void fillCodecRegistry()
+{
+    codecRegistry = new CodecHash;
+    qAddPostRoutine(destroyCodecRegistry);
+    const auto add = [](Codec *codec) { codecRegistry->insert(QByteArray(codec->name()), codec); };
+    add(new Base64Codec);
+    add(new QuotedPrintableCodec);
+    add(new Rfc2047BEncodingCodec);
+    add(new Rfc2047QEncodingCodec);
+    add(new Rfc2231EncodingCodec);
+    add(new UUCodec);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Codec
+
+Codec::~Codec() = default;
+
+bool Codec::encode(const char *&scursor, const char *const send, char *&dcursor,
+                   const char *const dend, NewlineType newline) const
+{
+    Encoder *const encoder = makeEncoder(newline);
+    if (!encoder) {
+        qWarning() << "makeEncoder failed for" << name();
+        return false;
+    }
+    bool ok = true;
+    while (!encoder->encode(scursor, send, dcursor, dend)) {
+        if (dcursor == dend) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        while (!encoder->complete(dcursor, dend)) {
+            if (dcursor == dend) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    delete encoder;
+    return ok;
+}
+
+bool Codec::decode(const char *&scursor, const char *const send, char *&dcursor,
+                   const char *const dend, NewlineType newline) const
+{
+    Decoder *const decoder = makeDecoder(newline);
+    bool ok = true;
+    while (!decoder->decode(scursor, send, dcursor, dend)) {
+        if (dcursor == dend) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        while (!decoder->complete(dcursor, dend)) {
+            if (dcursor == dend) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    delete decoder;
+    return ok;
+}
+
+QByteArray Codec::encode(const QByteArray &src, NewlineType newline) const
+{
+    QByteArray result(allocationFor(maxEncodedSizeFor(src.size(), newline)), Qt::Uninitialized);
+    const char *in = src.constData();
+    char *const begin = result.data();
+    char *out = begin;
+    if (!encode(in, in + src.size(), out, begin + result.size(), newline))
+        qCritical() << name() << "codec lies about it's mEncodedSizeFor()";
+    result.truncate(int(out - begin));
+    return result;
+}
+
+QByteArray Codec::decode(const QByteArray &src, NewlineType newline) const
+{
+    QByteArray result(allocationFor(maxDecodedSizeFor(src.size(), newline)), Qt::Uninitialized);
+    const char *in = src.constData();
+    char *const begin = result.data();
+    char *out = begin;
+    if (!decode(in, in + src.size(), out, begin + result.size(), newline))
+        qCritical() << name() << "codec lies about it's maxDecodedSizeFor()";
+    result.truncate(int(out - begin));
+    return result;
+}
+
+Codec *Codec::codecForName(const char *name)
+{
+    return codecForName(QByteArray(name));
+}
+
+Codec *Codec::codecForName(const QByteArray &name)
+{
+    QMutex *const lock = registryLock();
+    if (lock)
+        lock->lock();
+    if (!codecRegistry)
+        fillCodecRegistry();
+    Codec *const codec = codecRegistry->value(name.toLower(), nullptr);
+    if (lock)
+        lock->unlock();
+    if (!codec)
+        qWarning() << "Unknown codec \"" << name << "\" requested!";
+    return codec;
+}
+
+// ---------------------------------------------------------------- Encoder
+
+Encoder::Encoder(Codec::NewlineType newline)
+    : d(new EncoderPrivate(newline))
+{ }
+
+Encoder::~Encoder()
+{
+    delete d;
+}
+
+Codec::NewlineType Encoder::newline() const
+{
+    return d->newline;
+}
+
+bool Encoder::write(char ch, char *&dcursor, const char *const dend)
+{
+    if (dcursor != dend) {
+        *dcursor++ = ch;
+        return true;
+    }
+    if (d->outputBufferFill < EncoderPrivate::outputBufferCapacity) {
+        d->outputBuffer[d->outputBufferFill++] = ch;
+        return false;
+    }
+    qCritical() << "Palvo::Encoder: internal buffer overflow!";
+    return false;
+}
+
+bool Encoder::flushOutputBuffer(char *&dcursor, const char *const dend)
+{
+    const int fill = d->outputBufferFill;
+    if (fill == 0)
+        return true;
+    const int n = int(qMin<qptrdiff>(fill, dend - dcursor));
+    std::memcpy(dcursor, d->outputBuffer, size_t(n));
+    dcursor += n;
+    std::memmove(d->outputBuffer, d->outputBuffer + n, size_t(fill - n));
+    d->outputBufferFill = quint8(fill - n);
+    return d->outputBufferFill == 0;
+}
+
+bool Encoder::writeCRLF(char *&dcursor, const char *const dend)
+{
+    if (d->newline == Codec::CrLf)
+        write('\r', dcursor, dend);
+    return write('\n', dcursor, dend);
+}
+
+// ---------------------------------------------------------------- Decoder
+
+Decoder::Decoder(Codec::NewlineType newline)
+    : d(new DecoderPrivate(newline))
+{ }
+
+Decoder::~Decoder()
+{
+    delete d;
+}
+
+Codec::NewlineType Decoder::newline() const
+{
+    return d->newline;
+}
+
+} // namespace Palvo
