@@ -81,11 +81,9 @@ constexpr CatalogueRow encodingCatalogue[] = {
 };
 static_assert(std::size(encodingCatalogue) == 46, "the catalogue has 46 encodings");
 
-constexpr char context[] = "TevCharsets";
-
 QString scriptName(const CatalogueRow &row)
 {
-    return QCoreApplication::translate(context, row.scriptName.source,
+    return QCoreApplication::translate("TevCharsets", row.scriptName.source,
                                        row.scriptName.disambiguation);
 }
 
@@ -124,7 +122,7 @@ QStringList TevCharsets::descriptiveEncodingNames() const
     names.reserve(int(std::size(encodingCatalogue)));
     for (const CatalogueRow &row : encodingCatalogue) {
         const QString format = QCoreApplication::translate(
-            context, "%1 ( %2 )", "@item Text encoding: %1 character set, %2 encoding");
+            "TevCharsets", "%1 ( %2 )", "@item Text encoding: %1 character set, %2 encoding");
         names.append(format.arg(scriptName(row), QString::fromUtf8(row.encodingName)));
     }
     names.sort(Qt::CaseSensitive);
@@ -138,11 +136,11 @@ QString TevCharsets::descriptionForEncoding(const QString &encoding) const
         if (std::strcmp(row.encodingName, utf8.constData()) != 0
             || int(std::strlen(row.encodingName)) != utf8.size())
             continue;
-        const QString format = QCoreApplication::translate(context, "%1 ( %2 )",
+        const QString format = QCoreApplication::translate("TevCharsets", "%1 ( %2 )",
                                                            "@item %1 character set, %2 encoding");
         return format.arg(scriptName(row), encoding);
     }
-    return QCoreApplication::translate(context, "Other encoding (%1)", "@item").arg(encoding);
+    return QCoreApplication::translate("TevCharsets", "Other encoding (%1)", "@item").arg(encoding);
 }
 
 QString TevCharsets::encodingForName(const QString &descriptiveName) const

@@ -185,6 +185,8 @@ private Q_SLOTS:
         QTest::newRow("longest-name-wins") << "notin" << 0x2209 << 5;
         QTest::newRow("shorter-name") << "nots" << 0xAC << 3;
         QTest::newRow("eight-characters-max") << "thetasymbol" << 0x03D1 << 8;
+        QTest::newRow("short-text-true-length") << "amp" << 38 << 3;
+        QTest::newRow("short-number-true-length") << "#65" << 65 << 3;
         QTest::newRow("empty") << "" << 0 << 0;
         QTest::newRow("nothing") << "zzzz" << 0 << 0;
         QTest::newRow("beyond-bmp-tries-no-shorter") << "#128512" << 0 << 0;

@@ -6,7 +6,22 @@
 #include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// Registered before the first charsets() call, so it runs after the
+// instance has been destroyed at exit: charsets() must then give null
+// rather than build a new object.
+void checkNullAfterDestruction()
+{
+    if (TevCharsets::charsets()) {
+        std::fputs("FAIL: TevCharsets::charsets() is not null after destruction\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+const int nullAfterDestructionCheck = std::atexit(checkNullAfterDestruction);
 
 // Answers only the keys it knows, with the disambiguation as part of the
 // key, so a wrong disambiguation shows up as an untranslated text.
