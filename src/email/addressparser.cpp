@@ -1,0 +1,183 @@
+#include "email/addressparser_p.h"
+
+namespace TevEmailAddress {
+
+namespace {
+
+enum class Context { Outside, WithinComment, WithinAngles };
+
+// Appends piece [start, end) of text to list, by the list splitter's rule:
+// an empty piece adds nothing, white space alone adds an empty string.
+void closePiece(QStringList &list, const QString &text, int start, int end)
+{
+    if (end > start)
+        list.append(text.mid(start, end - start).simplified());
+}
+
+} // namespace
+
+QStringList splitAddressList(const QString &addresses)
+{
+    QStringList list;
+    if (addresses.isEmpty())
+        return list;
+
+    const QChar *const text = addresses.constData();
+    const int size = addresses.size();
+    int commentNesting = 0;
+    bool inQuotes = false;
+    int pieceStart = 0;
+    for (int i = 0; i < size; ++i) {
+        switch (text[i].unicode()) {
+        case '"':
+            if (commentNesting == 0)
+                inQuotes = !inQuotes;
+            break;
+        case '(':
+            if (!inQuotes)
+                ++commentNesting;
+            break;
+        case ')':
+            if (!inQuotes) {
+                if (commentNesting == 0)
+                    return list; // closes nothing: the rest is not trusted
+                --commentNesting;
+            }
+            break;
+        case '\\':
+            ++i;
+            break;
+        case ',':
+        case ';':
+            if (commentNesting == 0 && !inQuotes) {
+                closePiece(list, addresses, pieceStart, i);
+                pieceStart = i + 1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (commentNesting == 0 && !inQuotes)
+        closePiece(list, addresses, pieceStart, size);
+    return list;
+}
+
+EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displayName,
+                                   QByteArray &addrSpec, QByteArray &comment, bool takeFirstOnly)
+{
+    displayName = QByteArray("");
+    addrSpec = QByteArray("");
+    comment = QByteArray("");
+    if (address.isEmpty())
+        return EmptyInput;
+
+    Context context = Context::Outside;
+    bool inQuotes = false;
+    int commentDepth = 0;
+    bool cutAtComma = false;
+    // constData() is NUL-terminated; an embedded NUL ends the scan as well.
+    for (const char *p = address.constData(); *p && !cutAtComma; ++p) {
+        const uchar ch = uchar(*p);
+        QByteArray &part = context == Context::Outside
+            ? displayName
+            : (context == Context::WithinComment ? comment : addrSpec);
+        if (ch == '\\') {
+            part += char(ch);
+            ++p;
+            if (!*p)
+                return TrailingEscape;
+            part += *p;
+            continue;
+        }
+        switch (context) {
+        case Context::Outside:
+            if (inQuotes) {
+                if (ch == '"')
+                    inQuotes = false;
+                part += char(ch);
+            } else if (ch == '(') {
+                context = Context::WithinComment;
+                commentDepth = 1;
+            } else if (ch == '<') {
+                context = Context::WithinAngles;
+            } else if (ch == ',') {
+                if (!takeFirstOnly)
+                    return StrayComma;
+                cutAtComma = true;
+            } else {
+                if (ch == '"')
+                    inQuotes = true;
+                part += char(ch);
+            }
+            break;
+        case Context::WithinComment:
+            if (ch == '(') {
+                ++commentDepth;
+                part += char(ch);
+            } else if (ch == ')') {
+                if (--commentDepth == 0) {
+                    part += ' ';
+                    context = Context::Outside;
+                } else {
+                    part += char(ch);
+                }
+            } else {
+                part += char(ch);
+            }
+            break;
+        case Context::WithinAngles:
+            if (ch == '>' && !inQuotes) {
+                context = Context::Outside;
+            } else {
+                if (ch == '"')
+                    inQuotes = !inQuotes;
+                part += char(ch);
+            }
+            break;
+        }
+    }
+
+    // A comma cut can only happen outside, with no quoted string open.
+    if (inQuotes)
+        return QuoteNotClosed;
+    if (context == Context::WithinComment)
+        return ParenthesisMismatch;
+    if (context == Context::WithinAngles)
+        return AngleNotClosed;
+
+    displayName = displayName.trimmed();
+    comment = comment.trimmed();
+    addrSpec = addrSpec.trimmed();
+    if (!addrSpec.isEmpty())
+        return Valid;
+    if (displayName.isEmpty())
+        return NoActualAddress;
+    addrSpec = displayName;
+    displayName.truncate(0);
+    return Valid;
+}
+
+EmailParseResult splitAddress(const QByteArray &address, QByteArray &displayName,
+                              QByteArray &addrSpec, QByteArray &comment)
+{
+    return parseAddressBytes(address, displayName, addrSpec, comment, false);
+}
+
+EmailParseResult splitAddress(const QString &address, QString &displayName, QString &addrSpec,
+                              QString &comment)
+{
+    QByteArray displayNameBytes;
+    QByteArray addrSpecBytes;
+    QByteArray commentBytes;
+    const EmailParseResult result
+        = parseAddressBytes(address.toUtf8(), displayNameBytes, addrSpecBytes, commentBytes, false);
+    if (result == Valid) {
+        displayName = QString::fromUtf8(displayNameBytes);
+        addrSpec = QString::fromUtf8(addrSpecBytes);
+        comment = QString::fromUtf8(commentBytes);
+    }
+    return result;
+}
+
+} // namespace TevEmailAddress

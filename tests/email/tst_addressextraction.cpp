@@ -1,0 +1,207 @@
+#include <palvo/tevemailaddress.h>
+
+#include <QtTest/QtTest>
+
+using namespace TevEmailAddress;
+
+class TestAddressExtraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extractAndFirst_data();
+    void extractAndFirst();
+    void errorMessageRules();
+    void extractEmailAddressAndName_data();
+    void extractEmailAddressAndName();
+    void compareEmail_data();
+    void compareEmail();
+};
+
+void TestAddressExtraction::extractAndFirst_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("extracted"); // null: failure
+    QTest::addColumn<int>("extractError"); // -1: no message expected
+    QTest::addColumn<QString>("first");
+
+    QTest::newRow("name-angle") << "Ann <a@b.c>"
+                                << "a@b.c" << -1 << "a@b.c";
+    QTest::newRow("bare-with-comment") << "a@b.c (Ann)"
+                                       << "a@b.c" << -1 << "a@b.c";
+    QTest::newRow("bare-list") << "a@b.c, d@e.f" << QString() << int(StrayComma) << "a@b.c";
+    QTest::newRow("angle-list") << "Ann <a@b.c>, d@e.f" << QString() << int(StrayComma) << "a@b.c";
+    QTest::newRow("only-comment") << "()" << QString() << int(NoActualAddress) << QString();
+    QTest::newRow("no-at-needed") << "abc"
+                                  << "abc" << -1 << "abc";
+    QTest::newRow("quoted-local-part") << "<\"a b\"@c.d>"
+                                       << "\"a b\"@c.d" << -1 << "\"a b\"@c.d";
+    QTest::newRow("angle-not-closed")
+        << "Ann <a@b.c" << QString() << int(AngleNotClosed) << QString();
+    QTest::newRow("non-ascii") << QString::fromUtf8("<j\xc3\xb6rg@b\xc3\xbc"
+                                                    "cher.de>")
+                               << QString::fromUtf8("j\xc3\xb6rg@b\xc3\xbc"
+                                                    "cher.de")
+                               << -1
+                               << QString::fromUtf8("j\xc3\xb6rg@b\xc3\xbc"
+                                                    "cher.de");
+}
+
+void TestAddressExtraction::extractAndFirst()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, extracted);
+    QFETCH(int, extractError);
+    QFETCH(QString, first);
+
+    QString error = QStringLiteral("old");
+    const QString got = extractEmailAddress(input, error);
+    QCOMPARE(got, extracted);
+    QCOMPARE(got.isNull(), extracted.isNull());
+    if (extractError < 0)
+        QVERIFY(error.isNull());
+    else
+        QCOMPARE(error, emailParseResultToString(EmailParseResult(extractError)));
+    QCOMPARE(extractEmailAddress(input), extracted);
+
+    const QByteArray bytes = extractEmailAddress(input.toUtf8());
+    QCOMPARE(bytes, extracted.toUtf8());
+    QCOMPARE(bytes.isNull(), extracted.isNull());
+
+    QString firstError;
+    QCOMPARE(firstEmailAddress(input, firstError), first);
+    QCOMPARE(firstEmailAddress(input), first);
+    QCOMPARE(firstEmailAddress(input.toUtf8()), first.toUtf8());
+    QCOMPARE(firstEmailAddress(input.toUtf8()).isNull(), first.isNull());
+}
+
+void TestAddressExtraction::errorMessageRules()
+{
+    // Empty input fails without touching the message; success clears it.
+    QString error = QStringLiteral("old");
+    QVERIFY(extractEmailAddress(QString(), error).isNull());
+    QCOMPARE(error, QStringLiteral("old"));
+    QVERIFY(firstEmailAddress(QByteArray(), error).isNull());
+    QCOMPARE(error, QStringLiteral("old"));
+    QCOMPARE(firstEmailAddress(QByteArray("a@b.c"), error), QByteArray("a@b.c"));
+    QVERIFY(error.isNull());
+    QVERIFY(firstEmailAddress(QByteArray("(x"), error).isNull());
+    QCOMPARE(error, emailParseResultToString(ParenthesisMismatch));
+}
+
+void TestAddressExtraction::extractEmailAddressAndName_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("mail");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("name-angle") << "Ann Lee <a@b.c>"
+                                << "a@b.c"
+                                << "Ann Lee" << true;
+    QTest::newRow("bare-with-comment") << "a@b.c (Ann)"
+                                       << "a@b.c"
+                                       << "Ann" << true;
+    QTest::newRow("quoted-name-with-comma") << "\"Lee, Ann\" <a@b.c>"
+                                            << "a@b.c"
+                                            << "Lee, Ann" << true;
+    // Read backwards, an escaped quote ends the quoted string before its
+    // backslash is seen: that backslash lands in the name.
+    QTest::newRow("escaped-quotes-read-backwards") << "\"Ann \\\"Q\\\" Lee\" <a@b.c>"
+                                                   << "a@b.c"
+                                                   << "Ann Q\\ Lee" << true;
+    QTest::newRow("escape-dropped-in-forward-quotes") << "a@b.c> \"x\\y\""
+                                                      << "a@b.c"
+                                                      << "xy" << true;
+    QTest::newRow("comment-first") << "(Ann) a@b.c"
+                                   << "a@b.c"
+                                   << "Ann" << true;
+    QTest::newRow("name-and-comment") << "Ann <a@b.c> (work)"
+                                      << "a@b.c"
+                                      << "Ann (work)" << true;
+    QTest::newRow("nested-comment-forward") << "a@b.c (x (y) z)"
+                                            << "a@b.c"
+                                            << "x (y) z" << true;
+    QTest::newRow("bare") << "a@b.c"
+                          << "a@b.c"
+                          << "" << false;
+    QTest::newRow("stops-at-comma") << "a@b.c, d@e.f"
+                                    << "a@b.c"
+                                    << "" << false;
+    QTest::newRow("comma-before-at-ends-backward") << "x@y.z, Ann <a@b.c>"
+                                                   << "x@y.z"
+                                                   << "" << false;
+    QTest::newRow("no-at-angle") << "Ann <a>"
+                                 << "a"
+                                 << "Ann" << true;
+    QTest::newRow("no-at-no-angle") << "Ann"
+                                    << ""
+                                    << "Ann" << false;
+    QTest::newRow("at-first-takes-no-at-path") << "@x <y>"
+                                               << "y"
+                                               << "@x" << true;
+    QTest::newRow("spaces-dropped-before-at") << "Ann a b@c.d"
+                                              << "Annab@c.d"
+                                              << "" << false;
+    QTest::newRow("quoted-at-skipped") << "\"a@b\" <c@d.e>"
+                                       << "c@d.e"
+                                       << "a@b" << true;
+    QTest::newRow("at-in-comment-skipped") << "(a@b) c@d.e"
+                                           << "c@d.e"
+                                           << "a@b" << true;
+    QTest::newRow("empty-local-part") << "Ann < @b.c>"
+                                      << ""
+                                      << "Ann" << false;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << false;
+    QTest::newRow("non-ascii") << QString::fromUtf8("J\xc3\xb6rg \xf0\x9f\x98\x80 <j@b\xc3\xbc"
+                                                    "cher.de>")
+                               << QString::fromUtf8("j@b\xc3\xbc"
+                                                    "cher.de")
+                               << QString::fromUtf8("J\xc3\xb6rg \xf0\x9f\x98\x80") << true;
+}
+
+void TestAddressExtraction::extractEmailAddressAndName()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, mail);
+    QFETCH(QString, name);
+    QFETCH(bool, result);
+    QString gotMail = QStringLiteral("old");
+    QString gotName = QStringLiteral("old");
+    QCOMPARE(TevEmailAddress::extractEmailAddressAndName(input, gotMail, gotName), result);
+    QCOMPARE(gotMail, mail);
+    QCOMPARE(gotName, name);
+}
+
+void TestAddressExtraction::compareEmail_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("sameMail");
+    QTest::addColumn<bool>("sameMailAndName");
+
+    QTest::newRow("name-vs-bare") << "Ann <a@b.c>"
+                                  << "a@b.c" << true << false;
+    QTest::newRow("same-both") << "Ann <a@b.c>"
+                               << "\"Ann\" <a@b.c>" << true << true;
+    QTest::newRow("case-sensitive") << "Ab@c.d"
+                                    << "ab@c.d" << false << false;
+    QTest::newRow("no-addresses") << "x"
+                                  << "y" << true << false;
+}
+
+void TestAddressExtraction::compareEmail()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, sameMail);
+    QFETCH(bool, sameMailAndName);
+    QCOMPARE(TevEmailAddress::compareEmail(first, second, false), sameMail);
+    QCOMPARE(TevEmailAddress::compareEmail(first, second, true), sameMailAndName);
+    QCOMPARE(TevEmailAddress::compareEmail(second, first, true), sameMailAndName);
+}
+
+QTEST_APPLESS_MAIN(TestAddressExtraction)
+#include "tst_addressextraction.moc"
