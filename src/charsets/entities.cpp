@@ -109,12 +109,20 @@ QString TevCharsets::resolveEntities(const QString &text)
     const int size = text.size();
     const QChar *data = text.constData();
     for (int i = 0; i < size; ++i) {
+        if (amp < 0) {
+            // Nothing open: only the next "&" matters, and Qt finds it fast.
+            i = text.indexOf(QLatin1Char('&'), i);
+            if (i < 0)
+                break;
+            amp = i;
+            continue;
+        }
         const QChar c = data[i];
         if (c == QLatin1Char('&')) {
             amp = i;
             continue;
         }
-        if (c != QLatin1Char(';') || amp < 0)
+        if (c != QLatin1Char(';'))
             continue;
         const int start = amp;
         amp = -1;
