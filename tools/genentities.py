@@ -24,8 +24,9 @@ import sys
 SETS = ("HTMLlat1.ent", "HTMLsymbol.ent", "HTMLspecial.ent")
 STANDARD_COUNT = 252
 
-# Names beyond HTML 4.01 seen in real text, with their code points. "Eague",
-# "eague" and "supl" are misspellings that occur often enough to resolve.
+# Names beyond HTML 4.01 that the table accepts as well: upper-case forms,
+# letters with caron or ring, dash names, and the misspellings "Eague",
+# "eague" (for "Eacute", "eacute") and "supl" (for "sup1").
 EXTRA = (
     ("QUOT", 34), ("dol", 36), ("dollar", 36), ("percnt", 37), ("AMP", 38),
     ("apos", 39), ("LT", 60), ("GT", 62), ("supl", 185), ("Eague", 201),
