@@ -21,18 +21,23 @@ struct Command {
 // Prints "palvo: <message>" on stderr and returns @p status.
 int fail(int status, const QString &message);
 
-// Reads standard input line by line (LF or CR LF stripped), in bounded
-// memory per line. Returns false at the end of input or on a read error;
+// Reads standard input line by line (LF or CR LF stripped); memory follows
+// the longest line. Returns false at the end of input or on a read error;
 // error() tells which.
 class LineReader
 {
 public:
     explicit LineReader(std::FILE *in = stdin) : m_in(in) {}
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
     bool next(QByteArray &line);
     bool error() const { return m_error; }
 
 private:
     std::FILE *m_in;
+    char *m_buffer = nullptr;
+    size_t m_capacity = 0;
     bool m_error = false;
 };
 

@@ -2,7 +2,10 @@
 
 #include <QtCore/QString>
 
+#include <cstdlib>
 #include <cstring>
+
+#include <stdio.h>
 
 int fail(int status, const QString &message)
 {
@@ -12,23 +15,26 @@ int fail(int status, const QString &message)
 
 bool LineReader::next(QByteArray &line)
 {
-    line.clear();
-    char buffer[4096];
-    bool any = false;
-    while (std::fgets(buffer, sizeof buffer, m_in)) {
-        any = true;
-        const size_t n = std::strlen(buffer);
-        if (n > 0 && buffer[n - 1] == '\n') {
-            line.append(buffer, int(n - 1));
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return true;
-        }
-        line.append(buffer, int(n));
+    // getline() keeps embedded NUL bytes, which fgets() would cut off.
+    const ssize_t n = ::getline(&m_buffer, &m_capacity, m_in);
+    if (n < 0) {
+        m_error = std::ferror(m_in) != 0;
+        line.clear();
+        return false;
     }
-    if (std::ferror(m_in))
-        m_error = true;
-    return any && !m_error;
+    ssize_t length = n;
+    if (length > 0 && m_buffer[length - 1] == '\n') {
+        --length;
+        if (length > 0 && m_buffer[length - 1] == '\r')
+            --length;
+    }
+    line = QByteArray(m_buffer, int(length));
+    return true;
+}
+
+LineReader::~LineReader()
+{
+    std::free(m_buffer);
 }
 
 bool writeOut(const char *data, size_t size)
