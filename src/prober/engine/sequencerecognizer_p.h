@@ -1,0 +1,80 @@
+// Internal to Palvo; not installed.
+#ifndef PALVO_SEQUENCERECOGNIZER_P_H
+#define PALVO_SEQUENCERECOGNIZER_P_H
+
+#include <QtCore/qglobal.h>
+
+namespace tevencodingprober {
+
+// Small unsigned integers packed into 32-bit words. Every table of the engine
+// uses four bits per entry (shift 3, mask 7, log2 of slot bits 2, entry mask
+// 15): eight entries a word, entry 0 in the lowest bits.
+struct NibbleTable {
+    quint32 wordIndexShift;
+    quint32 slotMask;
+    quint32 slotBitsLog2;
+    quint32 entryMask;
+    const quint32 *packedWords;
+
+    constexpr quint32 entry(quint32 i) const
+    {
+        return (packedWords[i >> wordIndexShift] >> ((i & slotMask) << slotBitsLog2)) & entryMask;
+    }
+};
+
+// The legal byte sequences of one encoding, as a state machine over byte
+// classes. States 0, 1 and 2 mean the same in every model (see
+// SequenceRecognizer); the others are the model's own.
+struct ByteSequenceModel {
+    NibbleTable byteClasses; // 256 entries: byte value to class
+    quint32 classCount; // width of a row of transitions
+    NibbleTable transitions; // entry state * classCount + class: next state
+    const quint32 *classCharLengths; // bytes of a character led by a byte of that class
+    const char *name;
+};
+
+// Runs a model over bytes fed one at a time.
+struct SequenceRecognizer {
+    static constexpr quint32 Initial = 0; // between characters
+    static constexpr quint32 Invalid = 1; // an illegal sequence; never left
+    static constexpr quint32 Accepted = 2; // a sequence that proves the encoding; never left
+
+    explicit SequenceRecognizer(const ByteSequenceModel *sequenceModel)
+        : model(sequenceModel)
+    { }
+
+    quint32 advance(quint8 byte)
+    {
+        const quint32 byteClass = model->byteClasses.entry(byte);
+        if (machineState == Initial)
+            charLength = model->classCharLengths[byteClass];
+        machineState = model->transitions.entry(machineState * model->classCount + byteClass);
+        return machineState;
+    }
+    void reset() { machineState = Initial; }
+
+    quint32 machineState = Initial;
+    // Length of the character begun at the last step that started from
+    // Initial; meaningful once the machine is back in Initial.
+    quint32 charLength = 0;
+    const ByteSequenceModel *model;
+};
+
+extern const ByteSequenceModel big5Model;
+extern const ByteSequenceModel eucJpModel;
+extern const ByteSequenceModel eucKrModel;
+extern const ByteSequenceModel gb18030Model;
+extern const ByteSequenceModel shiftJisModel;
+
+extern const ByteSequenceModel hzGb2312Model;
+extern const ByteSequenceModel iso2022CnModel;
+extern const ByteSequenceModel iso2022JpModel;
+extern const ByteSequenceModel iso2022KrModel;
+
+extern const ByteSequenceModel utf8Model;
+extern const ByteSequenceModel utf16LeModel;
+extern const ByteSequenceModel utf16BeModel;
+
+} // namespace tevencodingprober
+
+#endif // PALVO_SEQUENCERECOGNIZER_P_H

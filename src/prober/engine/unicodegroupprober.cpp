@@ -1,0 +1,105 @@
+#include "prober/engine/unicodegroupprober_p.h"
+
+#include <QtCore/QChar>
+
+#include <cmath>
+#include <utility>
+
+namespace tevencodingprober {
+
+UnicodeGroupProber::UnicodeGroupProber()
+    : m_machines {SequenceRecognizer(&utf8Model), SequenceRecognizer(&utf16LeModel),
+                  SequenceRecognizer(&utf16BeModel)}
+    , m_detectedEncoding(utf8Model.name)
+{
+    reset();
+}
+
+UnicodeGroupProber::~UnicodeGroupProber() = default;
+
+void UnicodeGroupProber::reset()
+{
+    for (SequenceRecognizer &machine : m_machines)
+        machine.reset();
+    m_state = ProbeState::Searching;
+    m_activeCount = MachineCount;
+    m_detectedEncoding = utf8Model.name;
+}
+
+float UnicodeGroupProber::confidence()
+{
+    return m_state == ProbeState::Identified ? CertainConfidence : 0.0f;
+}
+
+// Runs once, on the first chunk of two or more bytes: whatever it decides, one
+// flag ends up set. With the machines in their first order (UTF-8, UTF-16LE,
+// UTF-16BE) it leaves UTF-8 and at most one UTF-16 machine active.
+void UnicodeGroupProber::ruleOutByteOrders(const char *data, quint32 length)
+{
+    if (length % 2 != 0) {
+        m_utf16LeRuledOut = true;
+        m_utf16BeRuledOut = true;
+    }
+
+    // UTF-16 text of Latin script has a zero in every other byte; the
+    // allowance w keeps short chunks from being judged on too few bytes.
+    const auto w = static_cast<quint32>(std::sqrt(double(length)) + double(length) / 10);
+    quint32 smallBytes = 0;
+    for (quint32 i = 0; i < length; ++i) {
+        if (static_cast<uchar>(data[i]) <= 4)
+            ++smallBytes;
+    }
+    if ((2.0 * smallBytes + w) / length < ZeroWeightThreshold) {
+        m_utf16LeRuledOut = true;
+        m_utf16BeRuledOut = true;
+    }
+
+    // A printable character followed by a small byte reads as little-endian.
+    if (static_cast<uchar>(data[1]) <= 4 && QChar::isPrint(uint(static_cast<uchar>(data[0]))))
+        m_utf16BeRuledOut = true;
+    else
+        m_utf16LeRuledOut = true;
+
+    if (m_utf16BeRuledOut)
+        --m_activeCount;
+    if (m_utf16LeRuledOut) {
+        std::swap(m_machines[1], m_machines[2]);
+        --m_activeCount;
+    }
+}
+
+ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
+{
+    if (length < 2 || m_activeCount == 0) {
+        m_state = ProbeState::Excluded;
+        return m_state;
+    }
+
+    if (!m_utf16LeRuledOut && !m_utf16BeRuledOut)
+        ruleOutByteOrders(data, length);
+
+    for (quint32 i = 0; i < length; ++i) {
+        // Downwards, as in the escape prober; so after each byte the candidate
+        // is the lowest-placed machine that did not fail on it.
+        for (int j = m_activeCount - 1; j >= 0; --j) {
+            const quint32 s = m_machines[j].advance(data[i]);
+            if (s == SequenceRecognizer::Invalid) {
+                if (--m_activeCount == 0) {
+                    m_state = ProbeState::Excluded;
+                    return m_state;
+                }
+                if (j != m_activeCount)
+                    std::swap(m_machines[j], m_machines[m_activeCount]);
+            } else if (s == SequenceRecognizer::Accepted) {
+                m_state = ProbeState::Identified;
+                m_detectedEncoding = m_machines[j].model->name;
+                return m_state;
+            } else if (m_state == ProbeState::Searching) {
+                m_detectedEncoding = m_machines[j].model->name;
+            }
+        }
+    }
+    return m_state;
+}
+
+} // namespace tevencodingprober
