@@ -2,6 +2,11 @@
 
 #include <QtTest/QtTest>
 
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <utility>
+
 using namespace tevencodingprober;
 
 namespace {
@@ -25,6 +30,62 @@ QByteArray utf16(const QString &text, QSysInfo::Endian order)
     return out;
 }
 
+// The machine loop of the prober in its plain form, one byte at a time over
+// every active machine, without the prober's single-machine shortcut. The
+// first-chunk analysis is copied from the prober's observable behaviour.
+struct PlainUnicodeProber {
+    SequenceRecognizer machines[3]
+        = {SequenceRecognizer(&utf8Model), SequenceRecognizer(&utf16LeModel),
+           SequenceRecognizer(&utf16BeModel)};
+    int activeCount = 3;
+    ProbeState state = ProbeState::Searching;
+    const char *candidate = "UTF-8";
+    bool leOut = false;
+    bool beOut = false;
+
+    ProbeState feed(const QByteArray &chunk)
+    {
+        const int length = chunk.size();
+        if (length < 2 || activeCount == 0)
+            return state = ProbeState::Excluded;
+        if (!leOut && !beOut) {
+            int small = 0;
+            for (char c : chunk)
+                small += quint8(c) <= 4;
+            const auto w = quint32(std::sqrt(double(length)) + length / 10.0);
+            if (length % 2 || (2.0 * small + w) / length < UnicodeGroupProber::ZeroWeightThreshold)
+                leOut = beOut = true;
+            if (quint8(chunk[1]) <= 4 && QChar::isPrint(uint(quint8(chunk[0]))))
+                beOut = true;
+            else
+                leOut = true;
+            if (beOut)
+                --activeCount;
+            if (leOut) {
+                std::swap(machines[1], machines[2]);
+                --activeCount;
+            }
+        }
+        for (char c : chunk) {
+            for (int j = activeCount - 1; j >= 0; --j) {
+                const quint32 s = machines[j].advance(quint8(c));
+                if (s == SequenceRecognizer::Invalid) {
+                    if (--activeCount == 0)
+                        return state = ProbeState::Excluded;
+                    if (j != activeCount)
+                        std::swap(machines[j], machines[activeCount]);
+                } else if (s == SequenceRecognizer::Accepted) {
+                    candidate = machines[j].model->name;
+                    return state = ProbeState::Identified;
+                } else if (state == ProbeState::Searching) {
+                    candidate = machines[j].model->name;
+                }
+            }
+        }
+        return state;
+    }
+};
+
 constexpr int Searching = int(ProbeState::Searching);
 constexpr int Identified = int(ProbeState::Identified);
 constexpr int Excluded = int(ProbeState::Excluded);
@@ -38,6 +99,7 @@ private slots:
     void feed_data();
     void feed();
     void resetKeepsFirstChunkAnalysis();
+    void matchesPlainMachineLoop();
 };
 
 void TestUnicodeGroupProber::feed_data()
@@ -119,6 +181,50 @@ void TestUnicodeGroupProber::resetKeepsFirstChunkAnalysis()
     // Had the analysis run on this chunk, it would have ruled out UTF-16 again.
     QCOMPARE(feedAll(prober, QByteArray("\xFF\xFE", 2) + QByteArray(100, 'a')), Identified);
     QCOMPARE(QByteArray(prober.encoding()), QByteArray("UTF-16LE"));
+}
+
+// The prober runs a lone machine through a shortcut; over random chunk
+// sequences it must agree with the plain loop after every chunk.
+void TestUnicodeGroupProber::matchesPlainMachineLoop()
+{
+    const QString text = QString::fromUtf8("Grüße, Привет, 東京 😀 plain words\n");
+    const QByteArray pieces[] = {
+        text.toUtf8(),
+        utf16(text, QSysInfo::LittleEndian),
+        utf16(text, QSysInfo::BigEndian),
+        QByteArray("\xFE\xFF", 2),
+        QByteArray("\xFF\xFE", 2),
+        QByteArray("\x00\x41\x00\x42", 4),
+        QByteArray("\xC3"),
+        QByteArray("\xA9"),
+        QByteArray("\xF0\x9F\x98\x80"),
+        QByteArray(30, 'x'),
+    };
+    std::mt19937 random(7);
+    int identified = 0, excluded = 0, searching = 0;
+    for (int round = 0; round < 3000; ++round) {
+        UnicodeGroupProber prober;
+        PlainUnicodeProber plain;
+        const int chunks = 1 + int(random() % 4);
+        for (int c = 0; c < chunks; ++c) {
+            QByteArray chunk;
+            const int parts = int(random() % 4);
+            for (int p = 0; p < parts; ++p) {
+                QByteArray piece = pieces[random() % std::size(pieces)];
+                if (random() % 4 == 0)
+                    piece.chop(int(random() % piece.size()));
+                chunk += piece;
+            }
+            const int state = feedAll(prober, chunk);
+            QCOMPARE(state, int(plain.feed(chunk)));
+            QCOMPARE(QByteArray(prober.encoding()), QByteArray(plain.candidate));
+        }
+        const ProbeState last = prober.state();
+        identified += last == ProbeState::Identified;
+        excluded += last == ProbeState::Excluded;
+        searching += last == ProbeState::Searching;
+    }
+    QVERIFY(identified > 100 && excluded > 100 && searching > 100);
 }
 
 QTEST_APPLESS_MAIN(TestUnicodeGroupProber)

@@ -41,17 +41,31 @@ struct SequenceRecognizer {
 
     explicit SequenceRecognizer(const ByteSequenceModel *sequenceModel)
         : model(sequenceModel)
-    { }
+    {
+        Q_ASSERT(isFourBit(model->byteClasses) && isFourBit(model->transitions));
+    }
 
+    // Reads the tables in their four-bit form with constant shifts, which
+    // every model uses: the general NibbleTable::entry() is a fifth slower.
     quint32 advance(quint8 byte)
     {
-        const quint32 byteClass = model->byteClasses.entry(byte);
+        const quint32 byteClass = fourBitEntry(model->byteClasses.packedWords, byte);
         if (machineState == Initial)
             charLength = model->classCharLengths[byteClass];
-        machineState = model->transitions.entry(machineState * model->classCount + byteClass);
+        machineState = fourBitEntry(model->transitions.packedWords,
+                                    machineState * model->classCount + byteClass);
         return machineState;
     }
     void reset() { machineState = Initial; }
+
+    static quint32 fourBitEntry(const quint32 *words, quint32 i)
+    {
+        return (words[i >> 3] >> ((i & 7) << 2)) & 15;
+    }
+    static constexpr bool isFourBit(const NibbleTable &t)
+    {
+        return t.wordIndexShift == 3 && t.slotMask == 7 && t.slotBitsLog2 == 2 && t.entryMask == 15;
+    }
 
     quint32 machineState = Initial;
     // Length of the character begun at the last step that started from

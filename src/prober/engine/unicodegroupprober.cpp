@@ -79,6 +79,8 @@ ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
         ruleOutByteOrders(data, length);
 
     for (quint32 i = 0; i < length; ++i) {
+        if (m_activeCount == 1)
+            return feedLastMachine(data, i, length);
         // Downwards, as in the escape prober; so after each byte the candidate
         // is the lowest-placed machine that did not fail on it.
         for (int j = m_activeCount - 1; j >= 0; --j) {
@@ -98,6 +100,38 @@ ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
                 m_detectedEncoding = m_machines[j].model->name;
             }
         }
+    }
+    return m_state;
+}
+
+// The same steps as the loop in feed() for a single active machine, which is
+// what most text leaves once the first chunk has ruled UTF-16 out. A local
+// copy of the machine stays in registers; the member would be reloaded after
+// every store that might alias the model's tables.
+ProbeState UnicodeGroupProber::feedLastMachine(const char *data, quint32 from, quint32 length)
+{
+    SequenceRecognizer machine = m_machines[0];
+    quint32 s = SequenceRecognizer::Initial;
+    quint32 i = from;
+    for (; i < length; ++i) {
+        s = machine.advance(data[i]);
+        if (s == SequenceRecognizer::Invalid || s == SequenceRecognizer::Accepted)
+            break;
+    }
+    m_machines[0] = machine;
+
+    // Every byte before i left the machine running, which names it the
+    // candidate while the state is Searching.
+    if (i > from && m_state == ProbeState::Searching)
+        m_detectedEncoding = machine.model->name;
+    if (i == length)
+        return m_state;
+    if (s == SequenceRecognizer::Invalid) {
+        m_activeCount = 0;
+        m_state = ProbeState::Excluded;
+    } else {
+        m_state = ProbeState::Identified;
+        m_detectedEncoding = machine.model->name;
     }
     return m_state;
 }

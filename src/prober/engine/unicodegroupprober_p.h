@@ -31,6 +31,7 @@ public:
 
 private:
     void ruleOutByteOrders(const char *data, quint32 length);
+    ProbeState feedLastMachine(const char *data, quint32 from, quint32 length);
 
     static constexpr int MachineCount = 3;
 
