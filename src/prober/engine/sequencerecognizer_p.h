@@ -50,10 +50,15 @@ struct SequenceRecognizer {
     quint32 advance(quint8 byte)
     {
         const quint32 byteClass = fourBitEntry(model->byteClasses.packedWords, byte);
+        quint32 index = byteClass;
+        // Between characters, which is most of the time, the next state
+        // depends on the byte alone: a predicted branch then breaks the
+        // chain of dependent loads from one byte to the next.
         if (machineState == Initial)
             charLength = model->classCharLengths[byteClass];
-        machineState = fourBitEntry(model->transitions.packedWords,
-                                    machineState * model->classCount + byteClass);
+        else
+            index += machineState * model->classCount;
+        machineState = fourBitEntry(model->transitions.packedWords, index);
         return machineState;
     }
     void reset() { machineState = Initial; }
