@@ -3,7 +3,13 @@
 
 #include "codecs/codecutil_p.h"
 
+#include <QtCore/QtAlgorithms>
+#include <QtCore/QtEndian>
+
 #include <array>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 
 namespace Palvo {
@@ -33,14 +39,19 @@ constexpr std::array<quint8, 128> base64DecodeTable = makeDecodeTable();
 // ORs four pre-shifted 6-bit values, where any byte outside the alphabet
 // (also "=" and bytes >= 0x80) sets a bit above the 24 data bits and sends
 // the group to the byte-wise path.
+// Two characters as they lie in memory: the first at the lower address.
 struct CharPair {
-    char c[2];
+    quint16 v;
 };
 constexpr std::array<CharPair, 4096> makePairTable()
 {
     std::array<CharPair, 4096> table {};
-    for (int i = 0; i < 4096; ++i)
-        table[size_t(i)] = CharPair {{base64Alphabet[i >> 6], base64Alphabet[i & 0x3F]}};
+    for (int i = 0; i < 4096; ++i) {
+        const quint16 first = quint8(base64Alphabet[i >> 6]);
+        const quint16 second = quint8(base64Alphabet[i & 0x3F]);
+        table[size_t(i)].v = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? quint16(first | second << 8)
+                                                             : quint16(first << 8 | second);
+    }
     return table;
 }
 constexpr std::array<CharPair, 4096> base64PairTable = makePairTable();
@@ -60,6 +71,111 @@ constexpr std::array<quint32, 256> decode0 = makeShiftedTable(18);
 constexpr std::array<quint32, 256> decode1 = makeShiftedTable(12);
 constexpr std::array<quint32, 256> decode2 = makeShiftedTable(6);
 constexpr std::array<quint32, 256> decode3 = makeShiftedTable(0);
+
+// SSSE3 blocks (x86 only, chosen at run time): 12 bytes to 16 characters and
+// back, with the bit layout of the scalar paths. The decoder's block accepts
+// only 16 alphabet characters; anything else goes to the scalar paths.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PALVO_BASE64_SSSE3 1
+
+bool haveSsse3()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+
+// Encodes the four groups in the first 12 of 16 readable bytes.
+__attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *from)
+{
+    const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+    const __m128i shiftLut
+        = _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+    // Each 32-bit lane gets the bytes b a c b of its group, from which
+    // two multiplications move the four 6-bit fields into byte places.
+    const __m128i v
+        = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), spread);
+    const __m128i hi
+        = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi32(0x0fc0fc00)), _mm_set1_epi32(0x04000040));
+    const __m128i lo
+        = _mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi32(0x003f03f0)), _mm_set1_epi32(0x01000010));
+    const __m128i indices = _mm_or_si128(hi, lo);
+    // Offset from index to character, chosen by index range.
+    __m128i range = _mm_subs_epu8(indices, _mm_set1_epi8(51));
+    const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), indices);
+    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    return _mm_add_epi8(indices, _mm_shuffle_epi8(shiftLut, range));
+}
+
+// Encodes blocks of 4 groups while @p groups allows and 16 bytes are readable.
+__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&in, const uchar *inEnd,
+                                                        qptrdiff &groups, char *&out)
+{
+    while (groups >= 4 && inEnd - in >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), encodeBlockSsse3(in));
+        in += 12;
+        out += 16;
+        groups -= 4;
+    }
+    // The last one to three groups of a line, while 16 bytes are readable.
+    if (groups > 0 && inEnd - in >= 16) {
+        alignas(16) char chars[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(chars), encodeBlockSsse3(in));
+        std::memcpy(out, chars, size_t(groups * 4));
+        in += groups * 3;
+        out += groups * 4;
+        groups = 0;
+    }
+}
+
+// Decodes blocks of 16 alphabet characters while 16 are readable and 12
+// bytes of output fit; stops before the first block holding anything else.
+__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const uchar *inEnd,
+                                                        uchar *&out, const uchar *outEnd)
+{
+    // A character is valid when the classes of its high and low nibble
+    // share no bit.
+    const __m128i loClasses = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                            0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m128i hiClasses = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10,
+                                            0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m128i roll = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i gather = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    while (inEnd - in >= 16 && outEnd - out >= 12) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        const __m128i hiNibbles = _mm_and_si128(_mm_srli_epi32(chars, 4), nibble);
+        const __m128i loNibbles = _mm_and_si128(chars, nibble);
+        const __m128i clash = _mm_and_si128(_mm_shuffle_epi8(loClasses, loNibbles),
+                                            _mm_shuffle_epi8(hiClasses, hiNibbles));
+        const unsigned valid
+            = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(clash, _mm_setzero_si128())));
+        // Whole groups before the first character outside the alphabet.
+        const int groups = valid == 0xFFFF ? 4 : qCountTrailingZeroBits(~valid) / 4;
+        if (groups == 0)
+            break;
+        const __m128i isSlash = _mm_cmpeq_epi8(chars, _mm_set1_epi8('/'));
+        const __m128i values
+            = _mm_add_epi8(chars, _mm_shuffle_epi8(roll, _mm_add_epi8(isSlash, hiNibbles)));
+        const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
+        const __m128i lanes = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+        const __m128i bytes = _mm_shuffle_epi8(lanes, gather);
+        if (groups < 4) {
+            alignas(16) uchar decoded[16];
+            _mm_store_si128(reinterpret_cast<__m128i *>(decoded), bytes);
+            std::memcpy(out, decoded, size_t(groups * 3));
+            in += groups * 4;
+            out += groups * 3;
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+        const quint32 tail = quint32(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+        std::memcpy(out + 8, &tail, 4);
+        in += 16;
+        out += 12;
+    }
+}
+#endif
 
 } // namespace
 
@@ -136,16 +252,33 @@ void Base64Encoder::encodeGroups(const char *&scursor, const char *const send, c
         groups = qMin(groups, room / 4);
         if (groups == 0)
             break;
+        if (m_lineBreaks)
+            s.groupsOnLine += int(groups);
+#ifdef PALVO_BASE64_SSSE3
+        if (haveSsse3())
+            encodeBlocksSsse3(in, inEnd, groups, out);
+#endif
         const uchar *const end = in + groups * 3;
+        // Two groups per step from one 8-byte load, while 8 bytes are readable.
+        while (end - in >= 6 && inEnd - in >= 8) {
+            quint64 v;
+            std::memcpy(&v, in, 8);
+            v = qFromBigEndian(v);
+            const quint64 chars = quint64(base64PairTable[(v >> 52) & 0xFFF].v)
+                | quint64(base64PairTable[(v >> 40) & 0xFFF].v) << 16
+                | quint64(base64PairTable[(v >> 28) & 0xFFF].v) << 32
+                | quint64(base64PairTable[(v >> 16) & 0xFFF].v) << 48;
+            std::memcpy(out, &chars, 8);
+            in += 6;
+            out += 8;
+        }
         while (in != end) {
             const quint32 v = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
-            std::memcpy(out, base64PairTable[v >> 12].c, 2);
-            std::memcpy(out + 2, base64PairTable[v & 0xFFF].c, 2);
+            std::memcpy(out, &base64PairTable[v >> 12].v, 2);
+            std::memcpy(out + 2, &base64PairTable[v & 0xFFF].v, 2);
             in += 3;
             out += 4;
         }
-        if (m_lineBreaks)
-            s.groupsOnLine += int(groups);
     }
     scursor = reinterpret_cast<const char *>(in);
     dcursor = out;
@@ -234,6 +367,10 @@ bool Base64Decoder::decode(const char *&scursor, const char *const send, char *&
             uchar *out = reinterpret_cast<uchar *>(dcursor);
             const uchar *const inLast = reinterpret_cast<const uchar *>(send) - 4;
             const uchar *const outLast = reinterpret_cast<const uchar *>(dend) - 3;
+#ifdef PALVO_BASE64_SSSE3
+            if (haveSsse3())
+                decodeBlocksSsse3(in, inLast + 4, out, outLast + 3);
+#endif
             while (in <= inLast && out <= outLast) {
                 const quint32 v = decode0[in[0]] | decode1[in[1]] | decode2[in[2]] | decode3[in[3]];
                 if (v & notInAlphabet)

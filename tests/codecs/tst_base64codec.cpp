@@ -5,6 +5,8 @@
 
 #include <QtTest/QtTest>
 
+#include <memory>
+
 using Palvo::Codec;
 
 namespace {
@@ -39,6 +41,7 @@ private slots:
     void decode();
     void boundsCoverWorstCase();
     void agreesWithQt();
+    void groupPathsMatchBytewisePath();
 };
 
 void TestBase64Codec::encode_data()
@@ -165,6 +168,32 @@ void TestBase64Codec::agreesWithQt()
                 noisy += " \t\r\n\x80\xff-"[rng.bounded(7)];
         }
         QCOMPARE(base64->decode(noisy, Codec::Lf), QByteArray::fromBase64(qt));
+    }
+}
+
+// The decoder converts runs of whole groups at once; with one byte of output
+// space per call it works byte by byte. Any byte value at any place inside
+// such a run must give the same result both ways.
+void TestBase64Codec::groupPathsMatchBytewisePath()
+{
+    Codec *const codec = Codec::codecForName("base64");
+    const QByteArray valid = bytes(72).toBase64(); // 96 characters, no padding
+    for (int c = 0; c < 256; ++c) {
+        for (int at = 0; at <= 40; ++at) {
+            QByteArray input = valid;
+            input.insert(at, char(c));
+            const QByteArray whole = codec->decode(input, Codec::Lf);
+            std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(Codec::Lf));
+            QByteArray bytewise(whole.size() + 8, '\0');
+            const char *in = input.constData();
+            const char *const inEnd = in + input.size();
+            char *out = bytewise.data();
+            while (
+                !decoder->decode(in, inEnd, out, qMin(out + 1, bytewise.data() + bytewise.size()))
+                && in != inEnd) { }
+            bytewise.truncate(int(out - bytewise.data()));
+            QVERIFY2(whole == bytewise, qPrintable(QStringLiteral("byte %1 at %2").arg(c).arg(at)));
+        }
     }
 }
 

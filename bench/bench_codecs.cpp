@@ -1,0 +1,348 @@
+// Throughput of every registered encoder and decoder, one call and in 4 KiB
+// chunks, on 8 MiB of random bytes and of mail-like text; Qt's Base64 and
+// GMime's step functions on the same inputs in the same run.
+//
+// Bytes processed are the bytes handed to the function: raw data for the
+// encoders, the encoded form for the decoders.
+#include <palvo/codecs.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#ifdef PALVO_HAVE_GMIME
+#include <gmime/gmime.h>
+#endif
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Palvo::Codec;
+
+namespace {
+
+constexpr int dataSize = 8 << 20;
+constexpr int chunkSize = 4096;
+
+const char *const allCodecNames[]
+    = {"base64", "quoted-printable", "b", "q", "x-zemb-rfc2231", "x-uuencode"};
+
+enum class Input { Random, Mail };
+
+const char *inputName(Input input)
+{
+    return input == Input::Random ? "random" : "mail";
+}
+
+QByteArray makeRandom()
+{
+    QRandomGenerator rng(8);
+    QByteArray data(dataSize, Qt::Uninitialized);
+    quint32 *words = reinterpret_cast<quint32 *>(data.data());
+    rng.fillRange(words, dataSize / 4);
+    return data;
+}
+
+// Mostly ASCII prose in lines of up to 76 characters with LF breaks, some
+// UTF-8 words, quoted lines, "=" signs and the odd trailing blank.
+QByteArray makeMailText()
+{
+    static const char *const words[]
+        = {"the",    "mail",   "message", "Grüße",   "from",     "Köln", "and",    "a",
+           "header", "=",      "value",   "naïve",   "café",     "of",   "to",     "is",
+           "price:", "€100",   "which",   "Subject", "attached", "file", "please", "reply,",
+           "thanks", "Zürich", "über",    "--",      "50%",      "x=y",  "line.",  "From"};
+    QRandomGenerator rng(2045);
+    QByteArray text;
+    text.reserve(dataSize + 128);
+    QByteArray line;
+    while (text.size() < dataSize) {
+        if (line.isEmpty() && rng.bounded(6) == 0)
+            line = "> ";
+        const QByteArray word = words[rng.bounded(int(sizeof words / sizeof words[0]))];
+        if (line.size() + word.size() + 1 > 72 || rng.bounded(40) == 0) {
+            if (rng.bounded(20) == 0)
+                line += ' ';
+            text += line + '\n';
+            if (rng.bounded(8) == 0)
+                text += '\n';
+            line.clear();
+        }
+        if (!line.isEmpty() && !line.endsWith(' '))
+            line += ' ';
+        line += word;
+    }
+    text.truncate(dataSize);
+    return text;
+}
+
+const QByteArray &input(Input which)
+{
+    static const QByteArray random = makeRandom();
+    static const QByteArray mail = makeMailText();
+    return which == Input::Random ? random : mail;
+}
+
+// uuencode(1) style lines; the library itself cannot uuencode.
+QByteArray uuencoded(const QByteArray &data)
+{
+    QByteArray out = "begin 644 data.bin\n";
+    out.reserve(data.size() / 45 * 62 + 64);
+    const auto put = [&out](int v) { out += char(v ? 0x20 + v : 0x60); };
+    for (int i = 0; i < data.size(); i += 45) {
+        const int n = qMin(45, data.size() - i);
+        out += char(0x20 + n);
+        for (int j = 0; j < n; j += 3) {
+            const uchar a = uchar(data[i + j]);
+            const uchar b = j + 1 < n ? uchar(data[i + j + 1]) : 0;
+            const uchar c = j + 2 < n ? uchar(data[i + j + 2]) : 0;
+            put(a >> 2);
+            put((a << 4 | b >> 4) & 0x3F);
+            put((b << 2 | c >> 6) & 0x3F);
+            put(c & 0x3F);
+        }
+        out += '\n';
+    }
+    return out + "`\nend\n";
+}
+
+// The encoded form of an input, as its decoder's benchmark reads it.
+const QByteArray &encoded(const char *codecName, Input which)
+{
+    static std::map<std::string, QByteArray> cache;
+    const std::string key = std::string(codecName) + '/' + inputName(which);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        Codec *const codec = Codec::codecForName(codecName);
+        std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(Codec::Lf));
+        const QByteArray form
+            = encoder ? codec->encode(input(which), Codec::Lf) : uuencoded(input(which));
+        it = cache.emplace(key, form).first;
+    }
+    return it->second;
+}
+
+void oneCallEncode(benchmark::State &state, const char *codecName, Input which)
+{
+    Codec *const codec = Codec::codecForName(codecName);
+    const QByteArray &in = input(which);
+    for (auto _ : state) {
+        const QByteArray out = codec->encode(in, Codec::Lf);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+void oneCallDecode(benchmark::State &state, const char *codecName, Input which)
+{
+    Codec *const codec = Codec::codecForName(codecName);
+    const QByteArray &in = encoded(codecName, which);
+    for (auto _ : state) {
+        const QByteArray out = codec->decode(in, Codec::Lf);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+// Feeds 4 KiB chunks and drains a 16 KiB output buffer whenever it fills,
+// as a streaming caller writing to a file would.
+template<typename Coder, typename Step, typename Complete>
+void runChunked(Coder *coder, const QByteArray &in, Step step, Complete complete)
+{
+    char buffer[4 * chunkSize];
+    char *const bufferEnd = buffer + sizeof buffer;
+    char *out = buffer;
+    const char *const end = in.constData() + in.size();
+    for (const char *chunk = in.constData(); chunk < end; chunk += chunkSize) {
+        const char *cursor = chunk;
+        const char *const chunkEnd = qMin(chunk + chunkSize, end);
+        while (!step(coder, cursor, chunkEnd, out, bufferEnd)) {
+            benchmark::DoNotOptimize(buffer[0]);
+            out = buffer;
+        }
+    }
+    while (!complete(coder, out, bufferEnd))
+        out = buffer;
+    benchmark::DoNotOptimize(buffer[0]);
+}
+
+void chunkedEncode(benchmark::State &state, const char *codecName, Input which)
+{
+    Codec *const codec = Codec::codecForName(codecName);
+    const QByteArray &in = input(which);
+    for (auto _ : state) {
+        std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(Codec::Lf));
+        runChunked(
+            encoder.get(), in,
+            [](Palvo::Encoder *e, const char *&s, const char *se, char *&d, const char *de) {
+                return e->encode(s, se, d, de);
+            },
+            [](Palvo::Encoder *e, char *&d, const char *de) { return e->complete(d, de); });
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+void chunkedDecode(benchmark::State &state, const char *codecName, Input which)
+{
+    Codec *const codec = Codec::codecForName(codecName);
+    const QByteArray &in = encoded(codecName, which);
+    for (auto _ : state) {
+        std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(Codec::Lf));
+        runChunked(
+            decoder.get(), in,
+            [](Palvo::Decoder *d, const char *&s, const char *se, char *&o, const char *oe) {
+                return d->decode(s, se, o, oe);
+            },
+            [](Palvo::Decoder *d, char *&o, const char *oe) { return d->complete(o, oe); });
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+void qtToBase64(benchmark::State &state, Input which)
+{
+    const QByteArray &in = input(which);
+    for (auto _ : state) {
+        const QByteArray out = in.toBase64();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+void qtFromBase64(benchmark::State &state, Input which)
+{
+    const QByteArray &in = encoded("base64", which);
+    for (auto _ : state) {
+        const QByteArray out = QByteArray::fromBase64(in);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+#ifdef PALVO_HAVE_GMIME
+using GMimeStep = size_t (*)(const unsigned char *, size_t, unsigned char *, int *, guint32 *);
+
+// One step over @p in (whole or in 4 KiB chunks) and the closing call, into
+// a buffer of @p outSize bytes allocated per iteration like the one-call forms.
+void gmimeRun(benchmark::State &state, const QByteArray &in, GMimeStep step, GMimeStep close,
+              size_t outSize, int initialState, bool chunked)
+{
+    const auto *const data = reinterpret_cast<const unsigned char *>(in.constData());
+    const size_t size = size_t(in.size());
+    for (auto _ : state) {
+        std::unique_ptr<unsigned char[]> out(new unsigned char[outSize]);
+        int st = initialState;
+        guint32 save = 0;
+        size_t written = 0;
+        const size_t piece = chunked ? chunkSize : size;
+        for (size_t pos = 0; pos < size; pos += piece)
+            written += step(data + pos, qMin(piece, size - pos), out.get() + written, &st, &save);
+        if (close)
+            written += close(nullptr, 0, out.get() + written, &st, &save);
+        benchmark::DoNotOptimize(out[0]);
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(size));
+}
+
+void gmimeBase64Encode(benchmark::State &state, Input which, bool chunked)
+{
+    const QByteArray &in = input(which);
+    gmimeRun(state, in, g_mime_encoding_base64_encode_step, g_mime_encoding_base64_encode_close,
+             GMIME_BASE64_ENCODE_LEN(size_t(in.size())), 0, chunked);
+}
+
+void gmimeBase64Decode(benchmark::State &state, Input which, bool chunked)
+{
+    const QByteArray &in = encoded("base64", which);
+    gmimeRun(state, in, g_mime_encoding_base64_decode_step, nullptr, size_t(in.size()) + 3, 0,
+             chunked);
+}
+
+void gmimeQuotedEncode(benchmark::State &state, Input which, bool chunked)
+{
+    const QByteArray &in = input(which);
+    gmimeRun(state, in, g_mime_encoding_quoted_encode_step, g_mime_encoding_quoted_encode_close,
+             GMIME_QP_ENCODE_LEN(size_t(in.size())), -1, chunked);
+}
+
+void gmimeQuotedDecode(benchmark::State &state, Input which, bool chunked)
+{
+    const QByteArray &in = encoded("quoted-printable", which);
+    gmimeRun(state, in, g_mime_encoding_quoted_decode_step, nullptr, size_t(in.size()) + 3, 0,
+             chunked);
+}
+
+void gmimeUudecode(benchmark::State &state, Input which, bool chunked)
+{
+    // GMime's step expects the begin line to be gone already.
+    const QByteArray &full = encoded("x-uuencode", which);
+    const QByteArray in = full.mid(full.indexOf('\n') + 1);
+    gmimeRun(state, in, g_mime_encoding_uudecode_step, nullptr, size_t(in.size()),
+             GMIME_UUDECODE_STATE_BEGIN, chunked);
+}
+#endif
+
+void registerAll()
+{
+    const auto add = [](const std::string &name, auto &&fn, auto... args) {
+        benchmark::RegisterBenchmark(name.c_str(), fn, args...)->Unit(benchmark::kMillisecond);
+    };
+    for (Input which : {Input::Random, Input::Mail}) {
+        const std::string suffix = std::string("/") + inputName(which);
+        for (const char *name : allCodecNames) {
+            Codec *const codec = Codec::codecForName(name);
+            const bool canEncode
+                = std::unique_ptr<Palvo::Encoder>(codec->makeEncoder(Codec::Lf)) != nullptr;
+            const bool canDecode
+                = std::unique_ptr<Palvo::Decoder>(codec->makeDecoder(Codec::Lf)) != nullptr;
+            if (canEncode) {
+                add(std::string("Palvo/") + name + "/encode/one-call" + suffix, oneCallEncode, name,
+                    which);
+                add(std::string("Palvo/") + name + "/encode/4KiB" + suffix, chunkedEncode, name,
+                    which);
+            }
+            if (canDecode) {
+                add(std::string("Palvo/") + name + "/decode/one-call" + suffix, oneCallDecode, name,
+                    which);
+                add(std::string("Palvo/") + name + "/decode/4KiB" + suffix, chunkedDecode, name,
+                    which);
+            }
+        }
+        add("Qt/toBase64" + suffix, qtToBase64, which);
+        add("Qt/fromBase64" + suffix, qtFromBase64, which);
+#ifdef PALVO_HAVE_GMIME
+        for (bool chunked : {false, true}) {
+            const std::string form = chunked ? "/4KiB" : "/one-call";
+            add("GMime/base64/encode" + form + suffix, gmimeBase64Encode, which, chunked);
+            add("GMime/base64/decode" + form + suffix, gmimeBase64Decode, which, chunked);
+            add("GMime/quoted-printable/encode" + form + suffix, gmimeQuotedEncode, which, chunked);
+            add("GMime/quoted-printable/decode" + form + suffix, gmimeQuotedDecode, which, chunked);
+            add("GMime/uu/decode" + form + suffix, gmimeUudecode, which, chunked);
+        }
+#endif
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#ifdef PALVO_HAVE_GMIME
+    g_mime_init();
+#else
+    std::fprintf(stderr,
+                 "GMime (libgmime-3.0-dev) not found at build time: "
+                 "the GMime comparison rows are skipped.\n");
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
