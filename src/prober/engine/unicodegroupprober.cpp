@@ -41,8 +41,9 @@ void UnicodeGroupProber::ruleOutByteOrders(const char *data, quint32 length)
         m_utf16BeRuledOut = true;
     }
 
-    // UTF-16 text of Latin script has a zero in every other byte; the
-    // allowance w keeps short chunks from being judged on too few bytes.
+    // UTF-16 text of Latin script has a zero in every other byte. The
+    // allowance w, large for short chunks, keeps UTF-16 possible where there
+    // are too few bytes to judge by.
     const auto w = static_cast<quint32>(std::sqrt(double(length)) + double(length) / 10);
     quint32 smallBytes = 0;
     for (quint32 i = 0; i < length; ++i) {
