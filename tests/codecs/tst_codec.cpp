@@ -164,13 +164,13 @@ void TestCodec::cursorFormStopsAtEndOfOutput()
     const char *in = input.constData();
     char *out = output;
     QVERIFY(!codec->encode(in, in + input.size(), out, output + sizeof output, Codec::Lf));
-    QCOMPARE(out, output + sizeof output);
+    QVERIFY(out == output + sizeof output);
 
     const QByteArray encoded = codec->encode(input, Codec::Lf);
     in = encoded.constData();
     out = output;
     QVERIFY(!codec->decode(in, in + encoded.size(), out, output + sizeof output, Codec::Lf));
-    QCOMPARE(out, output + sizeof output);
+    QVERIFY(out == output + sizeof output);
     QCOMPARE(QByteArray(output, sizeof output), input.left(10));
 }
 
@@ -180,7 +180,7 @@ void TestCodec::writeCRLFSplitByEndOfOutput()
     char output[4];
     char *out = output;
     QVERIFY(!encoder.writeCRLF(out, output + 1));
-    QCOMPARE(out, output + 1);
+    QVERIFY(out == output + 1);
     QCOMPARE(output[0], '\r');
     QVERIFY(encoder.flushOutputBuffer(out, output + sizeof output));
     QCOMPARE(QByteArray(output, int(out - output)), QByteArray("\r\n"));
@@ -200,7 +200,7 @@ void TestCodec::ninthWriteOverflows()
         QVERIFY(!encoder.write(c, out, output));
     QTest::ignoreMessage(QtCriticalMsg, "Palvo::Encoder: internal buffer overflow!");
     QVERIFY(!encoder.write('9', out, output));
-    QCOMPARE(out, output);
+    QVERIFY(out == output);
     QVERIFY(encoder.flushOutputBuffer(out, output + sizeof output));
     QCOMPARE(QByteArray(output, int(out - output)), QByteArray("12345678"));
     // The buffer is usable again.
@@ -244,8 +244,8 @@ void TestCodec::messages_data()
         const char *in = "abc";
         const char *const start = in;
         QVERIFY(!Codec::codecForName("x-uuencode")->encode(in, in + 3, out, output + 4, Codec::Lf));
-        QCOMPARE(in, start);
-        QCOMPARE(out, output);
+        QVERIFY(in == start);
+        QVERIFY(out == output);
     }) << QStringList {QStringLiteral("warning|default|makeEncoder failed for x-uuencode")}
                                           << false;
     QTest::newRow("uuencode-one-call")
