@@ -10,6 +10,17 @@ namespace {
 constexpr char beginLine[] = "begin\n";
 constexpr char endLine[] = "end";
 
+// Data characters run from "!" to the grave accent, which stands for 0.
+inline bool isDataChar(uchar c)
+{
+    return c >= 0x21 && c <= 0x60;
+}
+
+inline quint8 dataValue(uchar c)
+{
+    return (c - 0x20) & 0x3F;
+}
+
 } // namespace
 
 int UUCodec::maxEncodedSizeFor(int insize, NewlineType) const
@@ -64,6 +75,28 @@ bool UUDecoder::decode(const char *&scursor, const char *const send, char *&dcur
         return true;
     }
     while (dcursor != dend && scursor != send) {
+        if (s.step == 0 && !s.atLineStart && s.endMatch == 0) {
+            // Whole groups of four data characters whose three bytes are all
+            // within the announced length, straight into the output.
+            const char *const before = scursor;
+            while (send - scursor >= 4 && dend - dcursor >= 3
+                   && s.announcedLength - s.lineOutput >= 3) {
+                const auto *const g = reinterpret_cast<const uchar *>(scursor);
+                if (!isDataChar(g[0]) || !isDataChar(g[1]) || !isDataChar(g[2])
+                    || !isDataChar(g[3]))
+                    break;
+                const quint32 v = quint32(dataValue(g[0])) << 18 | quint32(dataValue(g[1])) << 12
+                    | quint32(dataValue(g[2])) << 6 | dataValue(g[3]);
+                dcursor[0] = char(v >> 16);
+                dcursor[1] = char(v >> 8);
+                dcursor[2] = char(v);
+                dcursor += 3;
+                scursor += 4;
+                s.lineOutput += 3;
+            }
+            if (scursor != before)
+                continue;
+        }
         const uchar c = uchar(*scursor++);
         if (s.endMatch > 0) {
             if (c == uchar(endLine[s.endMatch])) {
@@ -98,7 +131,7 @@ bool UUDecoder::decode(const char *&scursor, const char *const send, char *&dcur
         }
         // Positions beyond the announced length are the last group's filler:
         // decoded, counted, not written.
-        const quint8 v = (c - 0x20) & 0x3F;
+        const quint8 v = dataValue(c);
         switch (s.step) {
         case 0:
             s.partialByte = quint8(v << 2);
