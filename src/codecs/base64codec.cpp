@@ -128,8 +128,9 @@ __attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&in, const 
     }
 }
 
-// Decodes blocks of 16 alphabet characters while 16 are readable and 12
-// bytes of output fit; stops before the first block holding anything else.
+// Decodes whole groups of alphabet characters, 16 characters at a time,
+// while 16 are readable and 12 bytes of output fit; stops at "=" and at
+// anything outside the alphabet that falls inside a group.
 __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const uchar *inEnd,
                                                         uchar *&out, const uchar *outEnd)
 {
@@ -151,9 +152,17 @@ __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const 
         const unsigned valid
             = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(clash, _mm_setzero_si128())));
         // Whole groups before the first character outside the alphabet.
-        const int groups = valid == 0xFFFF ? 4 : qCountTrailingZeroBits(~valid) / 4;
-        if (groups == 0)
-            break;
+        const int lead = valid == 0xFFFF ? 16 : qCountTrailingZeroBits(~valid);
+        const int groups = lead / 4;
+        // A byte outside the alphabet between whole groups (a line break)
+        // is skipped here as the byte-wise path skips it; "=" and a byte
+        // inside a group are left to that path.
+        if (groups == 0) {
+            if (lead != 0 || *in == '=')
+                break;
+            ++in;
+            continue;
+        }
         const __m128i isSlash = _mm_cmpeq_epi8(chars, _mm_set1_epi8('/'));
         const __m128i values
             = _mm_add_epi8(chars, _mm_shuffle_epi8(roll, _mm_add_epi8(isSlash, hiNibbles)));
@@ -166,7 +175,10 @@ __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const 
             std::memcpy(out, decoded, size_t(groups * 3));
             in += groups * 4;
             out += groups * 3;
-            break;
+            if (lead % 4 != 0 || *in == '=')
+                break;
+            ++in;
+            continue;
         }
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
         const quint32 tail = quint32(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
