@@ -80,7 +80,8 @@ constexpr std::array<quint32, 256> decode3 = makeShiftedTable(0);
 
 bool haveSsse3()
 {
-    static const bool supported = __builtin_cpu_supports("ssse3");
+    // The explicit init makes the query safe from static constructors too.
+    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
     return supported;
 }
 
