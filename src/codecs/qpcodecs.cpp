@@ -1,20 +1,716 @@
-// Placeholder until the quoted-printable family lands: every bound is zero
-// and no encoder or decoder exists yet.
 #include "codecs/qpcodecs_p.h"
+
+#include <QtCore/QDebug>
+
+#include <algorithm>
+#include <array>
+#include <limits>
 
 namespace Palvo {
 
-int QuotedPrintableCodec::maxEncodedSizeFor(int, NewlineType) const { return 0; }
-int QuotedPrintableCodec::maxDecodedSizeFor(int, NewlineType) const { return 0; }
-Encoder *QuotedPrintableCodec::makeEncoder(NewlineType) const { return nullptr; }
-Decoder *QuotedPrintableCodec::makeDecoder(NewlineType) const { return nullptr; }
-int Rfc2047QEncodingCodec::maxEncodedSizeFor(int, NewlineType) const { return 0; }
-int Rfc2047QEncodingCodec::maxDecodedSizeFor(int, NewlineType) const { return 0; }
-Encoder *Rfc2047QEncodingCodec::makeEncoder(NewlineType) const { return nullptr; }
-Decoder *Rfc2047QEncodingCodec::makeDecoder(NewlineType) const { return nullptr; }
-int Rfc2231EncodingCodec::maxEncodedSizeFor(int, NewlineType) const { return 0; }
-int Rfc2231EncodingCodec::maxDecodedSizeFor(int, NewlineType) const { return 0; }
-Encoder *Rfc2231EncodingCodec::makeEncoder(NewlineType) const { return nullptr; }
-Decoder *Rfc2231EncodingCodec::makeDecoder(NewlineType) const { return nullptr; }
+namespace {
+
+constexpr char upperHexDigits[] = "0123456789ABCDEF";
+constexpr uchar notHex = 0xFF;
+
+constexpr std::array<uchar, 256> makeHexValues()
+{
+    std::array<uchar, 256> t {};
+    for (int i = 0; i < 256; ++i)
+        t[i] = notHex;
+    for (int i = 0; i < 10; ++i)
+        t['0' + i] = uchar(i);
+    for (int i = 0; i < 6; ++i) {
+        t['A' + i] = uchar(10 + i);
+        t['a' + i] = uchar(10 + i);
+    }
+    return t;
+}
+constexpr std::array<uchar, 256> hexValues = makeHexValues();
+
+// The byte classes of the quoted-printable encoder. Whether a blank is
+// escaped depends on whether it ends its line, so blanks get a class of
+// their own; CR and LF are line-break candidates.
+enum QpKind : uchar { QpLiteral, QpBlank, QpLineStart, QpEscaped, QpCR, QpLF };
+
+constexpr std::array<uchar, 256> makeQpKinds()
+{
+    std::array<uchar, 256> t {};
+    for (int c = 0; c < 256; ++c) {
+        if (c == '\n')
+            t[c] = QpLF;
+        else if (c == '\r')
+            t[c] = QpCR;
+        else if (c >= 0x7F || c == '=' || (c < 0x20 && c != '\t'))
+            t[c] = QpEscaped;
+        else if (c == ' ' || c == '\t')
+            t[c] = QpBlank; // RFC 2045 6.7 (3): trailing white space is encoded
+        else if (c == '-' || c == '.' || c == 'F')
+            t[c] = QpLineStart; // "-", "." and "From " are risky at a line start
+        else
+            t[c] = QpLiteral;
+    }
+    return t;
+}
+constexpr std::array<uchar, 256> qpKinds = makeQpKinds();
+
+// The "q" and RFC 2231 encoders: 1 writes the byte, 2 writes "_" (space in
+// "q"), 0 escapes it. RFC 2231 escapes "*" and "/" too, and space.
+constexpr std::array<uchar, 256> makeQSafe(bool percent)
+{
+    std::array<uchar, 256> t {};
+    for (int c = 0; c < 256; ++c) {
+        const bool alnum
+            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool extra = c == '!' || c == '+' || c == '-' || (!percent && (c == '*' || c == '/'));
+        t[c] = alnum || extra ? 1 : 0;
+    }
+    if (!percent)
+        t[' '] = 2;
+    return t;
+}
+constexpr std::array<uchar, 256> qSafe = makeQSafe(false);
+constexpr std::array<uchar, 256> rfc2231Safe = makeQSafe(true);
+
+// The decoders in their plain state: 0 copies the byte, 1 writes a space,
+// 2 is the escape character, 3 is CR.
+enum PlainKind : uchar { PlainCopy, PlainSpace, PlainEscape, PlainCR };
+
+constexpr std::array<uchar, 256> makePlainKinds(char escape, bool underscoreIsSpace)
+{
+    std::array<uchar, 256> t {};
+    t[uchar(escape)] = PlainEscape;
+    t['\r'] = PlainCR;
+    if (underscoreIsSpace)
+        t['_'] = PlainSpace;
+    return t;
+}
+constexpr std::array<uchar, 256> qpPlainKinds = makePlainKinds('=', false);
+constexpr std::array<uchar, 256> qPlainKinds = makePlainKinds('=', true);
+constexpr std::array<uchar, 256> rfc2231PlainKinds = makePlainKinds('%', true);
+
+const uchar *plainKindsFor(char escape, bool underscoreIsSpace)
+{
+    if (escape == '%')
+        return rfc2231PlainKinds.data();
+    return underscoreIsSpace ? qPlainKinds.data() : qpPlainKinds.data();
+}
+
+int clampedSize(qint64 size)
+{
+    return int(std::min<qint64>(size, std::numeric_limits<int>::max()));
+}
+
+int escapedEncodedSize(int insize)
+{
+    return clampedSize(3 * qint64(insize));
+}
+
+// Decoded output never exceeds the input; the CR LF form keeps the old,
+// roomier bound.
+int escapedDecodedSize(int insize, Codec::NewlineType newline)
+{
+    return clampedSize((newline == Codec::CrLf ? 2 : 1) * qint64(insize) + 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Codecs
+
+// A soft break needs at least 25 input bytes on its line, since no byte
+// takes more than three characters and a line is broken after column 72.
+int QuotedPrintableCodec::maxEncodedSizeFor(int insize, NewlineType newline) const
+{
+    const qint64 n = insize;
+    return clampedSize(3 * n + (n / 25) * (newline == CrLf ? 3 : 2));
+}
+
+int QuotedPrintableCodec::maxDecodedSizeFor(int insize, NewlineType newline) const
+{
+    return escapedDecodedSize(insize, newline);
+}
+
+Encoder *QuotedPrintableCodec::makeEncoder(NewlineType newline) const
+{
+    return new QuotedPrintableEncoder(newline);
+}
+
+Decoder *QuotedPrintableCodec::makeDecoder(NewlineType newline) const
+{
+    return new QuotedPrintableDecoder('=', false, newline);
+}
+
+int Rfc2047QEncodingCodec::maxEncodedSizeFor(int insize, NewlineType) const
+{
+    return escapedEncodedSize(insize);
+}
+
+int Rfc2047QEncodingCodec::maxDecodedSizeFor(int insize, NewlineType newline) const
+{
+    return escapedDecodedSize(insize, newline);
+}
+
+Encoder *Rfc2047QEncodingCodec::makeEncoder(NewlineType newline) const
+{
+    return new Rfc2047QEncodingEncoder('=', newline);
+}
+
+Decoder *Rfc2047QEncodingCodec::makeDecoder(NewlineType newline) const
+{
+    return new QuotedPrintableDecoder('=', true, newline);
+}
+
+int Rfc2231EncodingCodec::maxEncodedSizeFor(int insize, NewlineType) const
+{
+    return escapedEncodedSize(insize);
+}
+
+int Rfc2231EncodingCodec::maxDecodedSizeFor(int insize, NewlineType newline) const
+{
+    return escapedDecodedSize(insize, newline);
+}
+
+Encoder *Rfc2231EncodingCodec::makeEncoder(NewlineType newline) const
+{
+    return new Rfc2047QEncodingEncoder('%', newline);
+}
+
+Decoder *Rfc2231EncodingCodec::makeDecoder(NewlineType newline) const
+{
+    return new QuotedPrintableDecoder('%', true, newline);
+}
+
+// ---------------------------------------------------------------------------
+// Quoted-printable encoder
+//
+// The byte-wise path below reads input into the ring and emits a byte only
+// once it is known whether the byte ends its line. encodeWithLookahead() is
+// the same transform for input whose next two bytes are in view, written
+// straight into the output; both give the same bytes in every chunking.
+
+QuotedPrintableEncoder::QuotedPrintableEncoder(Codec::NewlineType newline)
+    : Encoder(newline)
+    , m_crlf(newline == Codec::CrLf)
+{ }
+
+bool QuotedPrintableEncoder::fillInputRing(const char *&scursor, const char *const send)
+{
+    QpEncodeState &s = m_state;
+    if (s.lineEndPending)
+        return true;
+    if (s.ringFull() || scursor == send)
+        return false;
+    for (;;) {
+        const uchar c = uchar(*scursor++);
+        if (c == '\n') {
+            // LF and CR LF both end a line; the LF itself is never stored.
+            if (s.lastWasCR) {
+                s.writePos = (s.writePos - 1) & (QpEncodeState::ringSize - 1);
+                s.lastWasCR = false;
+            }
+            s.lineEndPending = true;
+            return true;
+        }
+        s.lastWasCR = c == '\r';
+        s.inputRing[s.writePos] = c;
+        s.writePos = (s.writePos + 1) & (QpEncodeState::ringSize - 1);
+        if (s.ringFull() || scursor == send)
+            return false;
+    }
+}
+
+bool QuotedPrintableEncoder::takeNextChar()
+{
+    QpEncodeState &s = m_state;
+    const int fill = s.fill();
+    if (fill == 0)
+        return false;
+    // Take a byte only when it is known whether it is the last of its line.
+    if (!s.completing && fill < 4 && !s.lineEndPending)
+        return false;
+    s.current = s.inputRing[s.readPos];
+    s.readPos = (s.readPos + 1) & (QpEncodeState::ringSize - 1);
+    const bool last = fill == 1 && (s.lineEndPending || s.completing);
+    using EscapeClass = QpEncodeState::EscapeClass;
+    switch (qpKinds[s.current]) {
+    case QpEscaped:
+    case QpCR:
+    case QpLF:
+        s.currentClass = EscapeClass::Always;
+        break;
+    case QpBlank:
+        s.currentClass = last ? EscapeClass::Always : EscapeClass::Literal;
+        break;
+    case QpLineStart:
+        s.currentClass = EscapeClass::AtLineStart;
+        break;
+    default:
+        s.currentClass = EscapeClass::Literal;
+        break;
+    }
+    return true;
+}
+
+void QuotedPrintableEncoder::emitCurrent(char *&dcursor, const char *const dend)
+{
+    QpEncodeState &s = m_state;
+    using EscapeClass = QpEncodeState::EscapeClass;
+    // Keep room for the "=" of a soft break unless this byte ends its line.
+    int limit = s.currentClass == EscapeClass::Always ? 73 : 75;
+    if (!(s.fill() == 0 && s.lineEndPending))
+        --limit;
+    if (s.lineLength > limit) {
+        write('=', dcursor, dend);
+        writeCRLF(dcursor, dend);
+        s.lineLength = 0;
+    }
+    if (s.currentClass == EscapeClass::Literal
+        || (s.currentClass == EscapeClass::AtLineStart && s.lineLength != 0)) {
+        write(char(s.current), dcursor, dend);
+        ++s.lineLength;
+    } else {
+        write('=', dcursor, dend);
+        write(upperHexDigits[s.current >> 4], dcursor, dend);
+        write(upperHexDigits[s.current & 0xF], dcursor, dend);
+        s.lineLength += 3;
+    }
+}
+
+void QuotedPrintableEncoder::writeHardLineBreak(char *&dcursor, const char *const dend)
+{
+    writeCRLF(dcursor, dend);
+    m_state.lineLength = 0;
+    m_state.lineEndPending = false;
+}
+
+const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const uchar *end,
+                                                         char *&dcursor, const char *const dend)
+{
+    // "=" CR LF "=XY" is the longest output of one input byte.
+    constexpr int maxUnit = 6;
+    char *o = dcursor;
+    int len = m_state.lineLength;
+    const auto newline = [&] {
+        if (m_crlf)
+            *o++ = '\r';
+        *o++ = '\n';
+    };
+    for (;;) {
+        const std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p - 2, (dend - o) / maxUnit);
+        if (n <= 0)
+            break;
+        const uchar *const stop = p + n;
+        while (p < stop) {
+            const uchar c = *p;
+            const uchar kind = qpKinds[c];
+            // Below column 75 a literal never needs a soft break first.
+            if (kind == QpLiteral && len < 75) {
+                *o++ = char(c);
+                ++len;
+                ++p;
+                continue;
+            }
+            if (kind == QpLF || (kind == QpCR && p[1] == '\n')) {
+                newline();
+                len = 0;
+                p += kind == QpLF ? 1 : 2;
+                continue;
+            }
+            const bool last = p[1] == '\n' || (p[1] == '\r' && p[2] == '\n');
+            const bool always = kind == QpEscaped || kind == QpCR || (kind == QpBlank && last);
+            const int limit = (always ? 73 : 75) - (last ? 0 : 1);
+            if (len > limit) {
+                *o++ = '=';
+                newline();
+                len = 0;
+            }
+            if (!always && (kind != QpLineStart || len != 0)) {
+                *o++ = char(c);
+                ++len;
+            } else {
+                *o++ = '=';
+                *o++ = upperHexDigits[c >> 4];
+                *o++ = upperHexDigits[c & 0xF];
+                len += 3;
+            }
+            ++p;
+        }
+    }
+    m_state.lineLength = quint8(len);
+    dcursor = o;
+    return p;
+}
+
+void QuotedPrintableEncoder::encodeKnownRuns(const char *&scursor, const char *const send,
+                                             char *&dcursor, const char *const dend)
+{
+    QpEncodeState &s = m_state;
+    // Each byte needs its next two in view, and room for its longest output.
+    if (s.lineEndPending || send - scursor < 3 || dend - dcursor < 6)
+        return;
+    const int held = s.fill();
+    if (held != 0) {
+        // Bytes wait in the ring: run them together with the next input.
+        constexpr int window = 16;
+        uchar tmp[QpEncodeState::ringSize - 1 + window];
+        for (int i = 0; i < held; ++i)
+            tmp[i] = s.inputRing[(s.readPos + i) & (QpEncodeState::ringSize - 1)];
+        const int taken = int(std::min<std::ptrdiff_t>(send - scursor, window));
+        std::copy(scursor, scursor + taken, tmp + held);
+        const int used = int(encodeWithLookahead(tmp, tmp + held + taken, dcursor, dend) - tmp);
+        if (used < held) {
+            s.readPos = (s.readPos + used) & (QpEncodeState::ringSize - 1);
+            return;
+        }
+        s.readPos = s.writePos;
+        s.lastWasCR = false;
+        scursor += used - held;
+    }
+    scursor = reinterpret_cast<const char *>(
+        encodeWithLookahead(reinterpret_cast<const uchar *>(scursor),
+                            reinterpret_cast<const uchar *>(send), dcursor, dend));
+}
+
+bool QuotedPrintableEncoder::encode(const char *&scursor, const char *const send, char *&dcursor,
+                                    const char *const dend)
+{
+    if (m_state.completing)
+        return true;
+    while (scursor != send && dcursor != dend) {
+        if (!flushOutputBuffer(dcursor, dend))
+            return scursor == send;
+        encodeKnownRuns(scursor, send, dcursor, dend);
+        if (dcursor == dend)
+            break;
+        fillInputRing(scursor, send);
+        if (takeNextChar())
+            emitCurrent(dcursor, dend);
+        else if (m_state.lineEndPending && m_state.fill() == 0)
+            writeHardLineBreak(dcursor, dend);
+        else
+            break;
+    }
+    flushOutputBuffer(dcursor, dend);
+    return scursor == send;
+}
+
+bool QuotedPrintableEncoder::complete(char *&dcursor, const char *const dend)
+{
+    QpEncodeState &s = m_state;
+    s.completing = true;
+    for (;;) {
+        if (!flushOutputBuffer(dcursor, dend))
+            return false;
+        // Finished output may fill the space exactly: that is success.
+        if (s.done || (s.fill() == 0 && !s.lineEndPending)) {
+            s.done = true;
+            return true;
+        }
+        if (dcursor == dend)
+            return false;
+        if (takeNextChar())
+            emitCurrent(dcursor, dend);
+        else
+            writeHardLineBreak(dcursor, dend);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// "q" and RFC 2231 encoder
+
+Rfc2047QEncodingEncoder::Rfc2047QEncodingEncoder(char escape, Codec::NewlineType newline)
+    : Encoder(newline)
+    , m_safe(escape == '%' ? rfc2231Safe.data() : qSafe.data())
+    , m_escape(escape)
+{ }
+
+bool Rfc2047QEncodingEncoder::writeDueDigit(char *&dcursor)
+{
+    QEncodeState &s = m_state;
+    if (s.hexStep == 1) {
+        *dcursor++ = upperHexDigits[s.current >> 4];
+        s.hexStep = 2;
+    } else {
+        *dcursor++ = upperHexDigits[s.current & 0xF];
+        s.hexStep = 0;
+    }
+    return s.hexStep == 0;
+}
+
+bool Rfc2047QEncodingEncoder::encode(const char *&scursor, const char *const send, char *&dcursor,
+                                     const char *const dend)
+{
+    QEncodeState &s = m_state;
+    if (s.completing)
+        return true;
+    while (scursor != send && dcursor != dend) {
+        if (s.hexStep != 0) {
+            writeDueDigit(dcursor);
+            continue;
+        }
+        // While three bytes of room are left per input byte, escape whole
+        // runs in place.
+        const std::ptrdiff_t n = std::min<std::ptrdiff_t>(send - scursor, (dend - dcursor) / 3);
+        if (n > 0) {
+            const uchar *p = reinterpret_cast<const uchar *>(scursor);
+            const uchar *const stop = p + n;
+            char *o = dcursor;
+            for (; p < stop; ++p) {
+                const uchar c = *p;
+                const uchar safe = m_safe[c];
+                if (safe == 1) {
+                    *o++ = char(c);
+                } else if (safe == 2) {
+                    *o++ = '_';
+                } else {
+                    *o++ = m_escape;
+                    *o++ = upperHexDigits[c >> 4];
+                    *o++ = upperHexDigits[c & 0xF];
+                }
+            }
+            scursor = reinterpret_cast<const char *>(p);
+            dcursor = o;
+            continue;
+        }
+        const uchar c = uchar(*scursor++);
+        s.current = c;
+        const uchar safe = m_safe[c];
+        if (safe == 1) {
+            *dcursor++ = char(c);
+        } else if (safe == 2) {
+            *dcursor++ = '_';
+        } else {
+            *dcursor++ = m_escape;
+            s.hexStep = 1;
+        }
+    }
+    return scursor == send;
+}
+
+bool Rfc2047QEncodingEncoder::complete(char *&dcursor, const char *const dend)
+{
+    QEncodeState &s = m_state;
+    s.completing = true;
+    while (s.hexStep != 0 && dcursor != dend)
+        writeDueDigit(dcursor);
+    return s.hexStep == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Decoder of the family
+//
+// Tolerant: a malformed escape comes out as it was read, a lone CR is
+// dropped, other bytes pass. decodePlainRuns() takes the well-formed common
+// cases several bytes at a time; everything else goes through decodeByte().
+
+QuotedPrintableDecoder::QuotedPrintableDecoder(char escape, bool underscoreIsSpace,
+                                               Codec::NewlineType newline)
+    : Decoder(newline)
+    , m_kind(plainKindsFor(escape, underscoreIsSpace))
+    , m_escape(escape)
+{ }
+
+void QuotedPrintableDecoder::decodePlainRuns(const char *&scursor, const char *const send,
+                                             char *&dcursor, const char *const dend)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(scursor);
+    const uchar *const end = reinterpret_cast<const uchar *>(send);
+    char *o = dcursor;
+    while (p < end && o < dend) {
+        const uchar c = *p;
+        switch (m_kind[c]) {
+        case PlainCopy:
+            *o++ = char(c);
+            ++p;
+            continue;
+        case PlainSpace:
+            *o++ = ' ';
+            ++p;
+            continue;
+        case PlainEscape:
+            if (end - p >= 3) {
+                const uchar hi = hexValues[p[1]];
+                const uchar lo = hexValues[p[2]];
+                if ((hi | lo) < 16) {
+                    *o++ = char((hi << 4) | lo);
+                    p += 3;
+                    continue;
+                }
+                if (p[1] == '\n') { // soft line break
+                    p += 2;
+                    continue;
+                }
+                if (p[1] == '\r' && p[2] == '\n') {
+                    p += 3;
+                    continue;
+                }
+            }
+            break;
+        default: // CR
+            if (end - p >= 2 && p[1] == '\n') {
+                *o++ = '\n';
+                p += 2;
+                continue;
+            }
+            break;
+        }
+        break;
+    }
+    scursor = reinterpret_cast<const char *>(p);
+    dcursor = o;
+}
+
+void QuotedPrintableDecoder::decodePlain(char c, char *&dcursor)
+{
+    switch (m_kind[uchar(c)]) {
+    case PlainEscape:
+        m_state.inEscape = true;
+        break;
+    case PlainCR:
+        m_state.awaitLF = true;
+        break;
+    case PlainSpace:
+        *dcursor++ = ' ';
+        break;
+    default:
+        if (c == '\n')
+            m_state.awaitLF = false;
+        *dcursor++ = c;
+        break;
+    }
+}
+
+void QuotedPrintableDecoder::decodeByte(char c, char *&dcursor)
+{
+    QpDecodeState &s = m_state;
+    if (s.awaitLF && c != '\n') {
+        s.awaitLF = false;
+        if (s.haveFirstDigit) {
+            // A CR broke the escape after its first digit: write the sequence
+            // out as read, minus the lone CR.
+            s.flushingBroken = true;
+            if (c == '\r') {
+                s.awaitLF = true;
+            } else {
+                s.brokenByte = c;
+                s.haveBrokenByte = true;
+            }
+            return;
+        }
+        // The escape character and a CR without LF vanish like a soft break.
+        s.inEscape = false;
+        decodePlain(c, dcursor);
+        return;
+    }
+    if (!s.inEscape) {
+        decodePlain(c, dcursor);
+        return;
+    }
+    const uchar v = hexValues[uchar(c)];
+    if (v != notHex) {
+        if (s.haveFirstDigit) {
+            *dcursor++ = char(s.hexValue | v);
+            s.hexValue = 0;
+            s.haveFirstDigit = false;
+            s.inEscape = false;
+        } else {
+            s.hexValue = uchar(v << 4);
+            s.firstDigit = c;
+            s.haveFirstDigit = true;
+        }
+    } else if (c == '\n') {
+        s.awaitLF = false;
+        if (s.haveFirstDigit) {
+            s.flushingBroken = true;
+            s.brokenByte = c;
+            s.haveBrokenByte = true;
+        } else {
+            s.inEscape = false; // soft line break
+        }
+    } else if (c == '\r') {
+        s.awaitLF = true; // escape CR LF is a soft line break too
+    } else {
+        s.flushingBroken = true;
+        s.brokenByte = c;
+        s.haveBrokenByte = true;
+    }
+}
+
+// Writes one piece of a broken escape sequence: the escape character, the
+// first digit, then the byte that broke it.
+void QuotedPrintableDecoder::flushBrokenStep(char *&dcursor)
+{
+    QpDecodeState &s = m_state;
+    if (s.inEscape) {
+        *dcursor++ = m_escape;
+        s.inEscape = false;
+    } else if (s.haveFirstDigit) {
+        *dcursor++ = s.firstDigit;
+        s.hexValue = 0;
+        s.haveFirstDigit = false;
+    } else {
+        if (s.haveBrokenByte) {
+            if (s.brokenByte == m_escape)
+                s.inEscape = true; // it opens the next sequence
+            else
+                *dcursor++ = s.brokenByte;
+        }
+        s.brokenByte = 0;
+        s.haveBrokenByte = false;
+        s.flushingBroken = false;
+    }
+}
+
+bool QuotedPrintableDecoder::decode(const char *&scursor, const char *const send, char *&dcursor,
+                                    const char *const dend)
+{
+    if (newline() == Codec::CrLf)
+        qWarning() << "CRLF output for decoders isn't yet supported!";
+    if (scursor == send)
+        return true;
+    for (;;) {
+        if (m_state.isPlain()) {
+            decodePlainRuns(scursor, send, dcursor, dend);
+            if (scursor == send)
+                return true;
+        }
+        if (dcursor == dend)
+            return false;
+        if (m_state.flushingBroken)
+            flushBrokenStep(dcursor);
+        else
+            decodeByte(*scursor++, dcursor);
+        if (scursor == send)
+            return true;
+    }
+}
+
+bool QuotedPrintableDecoder::complete(char *&dcursor, const char *const dend)
+{
+    QpDecodeState &s = m_state;
+    for (;;) {
+        if (!s.inEscape && !s.haveFirstDigit && !s.flushingBroken)
+            return true;
+        if (dcursor == dend)
+            return false;
+        if (s.inEscape) {
+            *dcursor++ = m_escape;
+            s.inEscape = false;
+        } else if (s.haveFirstDigit) {
+            *dcursor++ = s.firstDigit;
+            s.hexValue = 0;
+            s.haveFirstDigit = false;
+        } else {
+            // At the end an escape character in the broken byte has nothing
+            // left to open.
+            if (s.haveBrokenByte)
+                *dcursor++ = s.brokenByte;
+            s.brokenByte = 0;
+            s.haveBrokenByte = false;
+            s.flushingBroken = false;
+        }
+    }
+}
 
 } // namespace Palvo
