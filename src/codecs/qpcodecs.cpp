@@ -1,10 +1,16 @@
 #include "codecs/qpcodecs_p.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QtAlgorithms>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Palvo {
 
@@ -95,6 +101,45 @@ const uchar *plainKindsFor(char escape, bool underscoreIsSpace)
         return rfc2231PlainKinds.data();
     return underscoreIsSpace ? qPlainKinds.data() : qpPlainKinds.data();
 }
+
+// What one byte becomes in the middle of a line: its characters (stored
+// four at a time, only the first `width` kept) and how many there are. Row 1
+// is for a byte that ends its line, where a blank must be escaped.
+struct QpUnit {
+    char bytes[4];
+    uchar width;
+};
+
+constexpr QpUnit makeQpUnit(int c, bool last)
+{
+    const uchar kind = qpKinds[c];
+    const bool escaped
+        = kind == QpEscaped || kind == QpCR || kind == QpLF || (kind == QpBlank && last);
+    if (!escaped)
+        return QpUnit {{char(c), 0, 0, 0}, 1};
+    return QpUnit {{'=', upperHexDigits[c >> 4], upperHexDigits[c & 0xF], 0}, 3};
+}
+
+constexpr std::array<std::array<QpUnit, 256>, 2> makeQpUnits()
+{
+    std::array<std::array<QpUnit, 256>, 2> t {};
+    for (int last = 0; last < 2; ++last)
+        for (int c = 0; c < 256; ++c)
+            t[last][c] = makeQpUnit(c, last != 0);
+    return t;
+}
+constexpr std::array<std::array<QpUnit, 256>, 2> qpUnits = makeQpUnits();
+
+#ifdef __SSE2__
+// Marks the bytes that the quoted-printable encoder does not copy unchanged
+// after the start of a line. The signed compare catches 0x80..0xFF too.
+inline int qpSpecialBits(__m128i v)
+{
+    const __m128i m = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    return _mm_movemask_epi8(_mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+}
+#endif
 
 int clampedSize(qint64 size)
 {
@@ -302,13 +347,40 @@ const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const u
             break;
         const uchar *const stop = p + n;
         while (p < stop) {
+#ifdef __SSE2__
+            // Plain bytes up to column 74 go out as they are, except a blank
+            // that ends its line. The store may run ahead of the bytes kept;
+            // the room reserved above covers it.
+            if (stop - p >= 16 && len < 75 && (len != 0 || qpKinds[*p] != QpLineStart)) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const int bits = qpSpecialBits(v);
+                int run = std::min(bits ? int(qCountTrailingZeroBits(uint(bits))) : 16, 75 - len);
+                if (run > 0 && p[run - 1] == ' '
+                    && (p[run] == '\n' || (p[run] == '\r' && p[run + 1] == '\n')))
+                    --run;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+                o += run;
+                p += run;
+                len += run;
+                if (run == 16)
+                    continue;
+                // p is at a byte the loop below must look at.
+            }
+#endif
             const uchar c = *p;
             const uchar kind = qpKinds[c];
-            // Below column 75 a literal never needs a soft break first.
-            if (kind == QpLiteral && len < 75) {
-                *o++ = char(c);
-                ++len;
-                ++p;
+            // Up to column 72 no byte needs a soft break first, and only
+            // line breaks and risky line starters need more thought.
+            if (len <= 72 && kind != QpLF && kind != QpCR && (kind != QpLineStart || len != 0)) {
+                // Escapes come in clusters: take the whole of one here.
+                do {
+                    const bool last = (p[1] == '\n') | ((p[1] == '\r') & (p[2] == '\n'));
+                    const QpUnit &u = qpUnits[last][*p];
+                    std::memcpy(o, u.bytes, sizeof u.bytes);
+                    o += u.width;
+                    len += u.width;
+                    ++p;
+                } while (p < stop && len <= 72 && qpKinds[*p] == QpEscaped);
                 continue;
             }
             if (kind == QpLF || (kind == QpCR && p[1] == '\n')) {
@@ -517,46 +589,71 @@ void QuotedPrintableDecoder::decodePlainRuns(const char *&scursor, const char *c
     const uchar *p = reinterpret_cast<const uchar *>(scursor);
     const uchar *const end = reinterpret_cast<const uchar *>(send);
     char *o = dcursor;
-    while (p < end && o < dend) {
+    const uchar *const kind = m_kind;
+    // No input byte yields more than one output byte, so bounding the input
+    // bounds the output too.
+    const uchar *const stop = p + std::min(end - p, dend - o);
+#ifdef __SSE2__
+    const __m128i escape = _mm_set1_epi8(m_escape);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i underscore = _mm_set1_epi8(kind['_'] == PlainSpace ? '_' : m_escape);
+#endif
+    while (p < stop) {
+#ifdef __SSE2__
+        // Copy up to the next byte that needs a look; the store may run
+        // ahead of the bytes kept, within the room bounded above.
+        if (stop - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int bits = _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr)),
+                             _mm_cmpeq_epi8(v, underscore)));
+            const int run = bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+            o += run;
+            p += run;
+            if (run == 16)
+                continue;
+        }
+#endif
         const uchar c = *p;
-        switch (m_kind[c]) {
-        case PlainCopy:
+        const uchar k = kind[c];
+        if (k == PlainCopy) {
             *o++ = char(c);
             ++p;
             continue;
-        case PlainSpace:
-            *o++ = ' ';
-            ++p;
-            continue;
-        case PlainEscape:
-            if (end - p >= 3) {
+        }
+        if (k == PlainEscape) {
+            // Escapes come in clusters (UTF-8 text): stay here for all of it.
+            do {
+                if (end - p < 3)
+                    goto leave;
                 const uchar hi = hexValues[p[1]];
                 const uchar lo = hexValues[p[2]];
                 if ((hi | lo) < 16) {
                     *o++ = char((hi << 4) | lo);
                     p += 3;
-                    continue;
-                }
-                if (p[1] == '\n') { // soft line break
+                } else if (p[1] == '\n') { // soft line break
                     p += 2;
-                    continue;
-                }
-                if (p[1] == '\r' && p[2] == '\n') {
+                } else if (p[1] == '\r' && p[2] == '\n') {
                     p += 3;
-                    continue;
+                } else {
+                    goto leave;
                 }
-            }
-            break;
-        default: // CR
-            if (end - p >= 2 && p[1] == '\n') {
-                *o++ = '\n';
-                p += 2;
-                continue;
-            }
-            break;
+            } while (p < stop && kind[*p] == PlainEscape);
+            continue;
         }
-        break;
+        if (k == PlainSpace) {
+            *o++ = ' ';
+            ++p;
+            continue;
+        }
+        // CR
+        if (end - p < 2 || p[1] != '\n')
+            break;
+        *o++ = '\n';
+        p += 2;
     }
+leave:
     scursor = reinterpret_cast<const char *>(p);
     dcursor = o;
 }
