@@ -141,6 +141,13 @@ inline int qpSpecialBits(__m128i v)
 }
 #endif
 
+// The fast loops store whole words and may write up to 15 bytes past what
+// they keep. They work in a stack buffer with that much slack and copy out
+// only what they kept: callers may rely on the bytes after the output cursor
+// staying as they were.
+constexpr int stageSize = 4096;
+constexpr int stageOverrun = 16;
+
 int clampedSize(qint64 size)
 {
     return int(std::min<qint64>(size, std::numeric_limits<int>::max()));
@@ -329,8 +336,8 @@ void QuotedPrintableEncoder::writeHardLineBreak(char *&dcursor, const char *cons
     m_state.lineEndPending = false;
 }
 
-const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const uchar *end,
-                                                         char *&dcursor, const char *const dend)
+const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *end, char *&dcursor,
+                                                  const char *const dend, int minPass)
 {
     // "=" CR LF "=XY" is the longest output of one input byte.
     constexpr int maxUnit = 6;
@@ -343,7 +350,9 @@ const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const u
     };
     for (;;) {
         const std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p - 2, (dend - o) / maxUnit);
-        if (n <= 0)
+        // Short passes for want of room only pay when the room is all the
+        // caller has.
+        if (n <= 0 || (n < minPass && n < end - p - 2))
             break;
         const uchar *const stop = p + n;
         while (p < stop) {
@@ -412,6 +421,24 @@ const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const u
     m_state.lineLength = quint8(len);
     dcursor = o;
     return p;
+}
+
+const uchar *QuotedPrintableEncoder::encodeWithLookahead(const uchar *p, const uchar *end,
+                                                         char *&dcursor, const char *const dend)
+{
+    char stage[stageSize + stageOverrun];
+    for (;;) {
+        char *o = stage;
+        const std::ptrdiff_t room = dend - dcursor;
+        const uchar *const next
+            = encodeStaged(p, end, o, stage + std::min<std::ptrdiff_t>(stageSize, room),
+                           room > stageSize ? 64 : 1);
+        std::memcpy(dcursor, stage, size_t(o - stage));
+        dcursor += o - stage;
+        if (next == p)
+            return p;
+        p = next;
+    }
 }
 
 void QuotedPrintableEncoder::encodeKnownRuns(const char *&scursor, const char *const send,
@@ -585,6 +612,21 @@ QuotedPrintableDecoder::QuotedPrintableDecoder(char escape, bool underscoreIsSpa
 
 void QuotedPrintableDecoder::decodePlainRuns(const char *&scursor, const char *const send,
                                              char *&dcursor, const char *const dend)
+{
+    char stage[stageSize + stageOverrun];
+    for (;;) {
+        const char *const before = scursor;
+        char *o = stage;
+        decodeStaged(scursor, send, o, stage + std::min<std::ptrdiff_t>(stageSize, dend - dcursor));
+        std::memcpy(dcursor, stage, size_t(o - stage));
+        dcursor += o - stage;
+        if (scursor == before)
+            return;
+    }
+}
+
+void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *const send,
+                                          char *&dcursor, const char *const dend)
 {
     const uchar *p = reinterpret_cast<const uchar *>(scursor);
     const uchar *const end = reinterpret_cast<const uchar *>(send);

@@ -88,6 +88,8 @@ private:
                          const char *const dend);
     const uchar *encodeWithLookahead(const uchar *p, const uchar *end, char *&dcursor,
                                      const char *const dend);
+    const uchar *encodeStaged(const uchar *p, const uchar *end, char *&dcursor,
+                              const char *const dend, int minPass);
 
     QpEncodeState m_state;
     const bool m_crlf;
@@ -143,6 +145,8 @@ public:
 private:
     void decodePlainRuns(const char *&scursor, const char *const send, char *&dcursor,
                          const char *const dend);
+    void decodeStaged(const char *&scursor, const char *const send, char *&dcursor,
+                      const char *const dend);
     void flushBrokenStep(char *&dcursor);
     void decodeByte(char c, char *&dcursor);
     void decodePlain(char c, char *&dcursor);
