@@ -638,7 +638,7 @@ void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *cons
 #ifdef __SSE2__
     const __m128i escape = _mm_set1_epi8(m_escape);
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i underscore = _mm_set1_epi8(kind['_'] == PlainSpace ? '_' : m_escape);
+    const __m128i underscore = _mm_set1_epi8(kind[uchar('_')] == PlainSpace ? '_' : m_escape);
 #endif
     while (p < stop) {
 #ifdef __SSE2__
