@@ -14,6 +14,106 @@ void closePiece(QStringList &list, const QString &text, int start, int end)
         list.append(text.mid(start, end - start).simplified());
 }
 
+// Writes one part of an address byte by byte into space sized for the
+// whole input (no part can outgrow it) and cuts the array to what was
+// written when it goes out of scope, on every return path of the scan.
+class PartWriter
+{
+public:
+    PartWriter(QByteArray &out, int capacity)
+        : m_out(out)
+    {
+        m_out.resize(capacity);
+        m_begin = m_cursor = m_out.data();
+    }
+    ~PartWriter() { m_out.resize(int(m_cursor - m_begin)); }
+    void put(char ch) { *m_cursor++ = ch; }
+
+private:
+    Q_DISABLE_COPY(PartWriter)
+    QByteArray &m_out;
+    char *m_begin;
+    char *m_cursor;
+};
+
+// The scan of parseAddressBytes(): Valid when it ended normally (at the NUL
+// byte or, with takeFirstOnly, at a top-level comma), else the failure.
+EmailParseResult scanAddress(const char *p, PartWriter &displayName, PartWriter &addrSpec,
+                             PartWriter &comment, bool takeFirstOnly)
+{
+    Context context = Context::Outside;
+    bool inQuotes = false;
+    int commentDepth = 0;
+    // The input is NUL-terminated; an embedded NUL ends the scan as well.
+    for (; *p; ++p) {
+        const uchar ch = uchar(*p);
+        PartWriter &part = context == Context::Outside
+            ? displayName
+            : (context == Context::WithinComment ? comment : addrSpec);
+        if (ch == '\\') {
+            part.put(char(ch));
+            ++p;
+            if (!*p)
+                return TrailingEscape;
+            part.put(*p);
+            continue;
+        }
+        switch (context) {
+        case Context::Outside:
+            if (inQuotes) {
+                if (ch == '"')
+                    inQuotes = false;
+                part.put(char(ch));
+            } else if (ch == '(') {
+                context = Context::WithinComment;
+                commentDepth = 1;
+            } else if (ch == '<') {
+                context = Context::WithinAngles;
+            } else if (ch == ',') {
+                // Outside and not in quotes: nothing is left open.
+                return takeFirstOnly ? Valid : StrayComma;
+            } else {
+                if (ch == '"')
+                    inQuotes = true;
+                part.put(char(ch));
+            }
+            break;
+        case Context::WithinComment:
+            if (ch == '(') {
+                ++commentDepth;
+                part.put(char(ch));
+            } else if (ch == ')') {
+                if (--commentDepth == 0) {
+                    part.put(' ');
+                    context = Context::Outside;
+                } else {
+                    part.put(char(ch));
+                }
+            } else {
+                part.put(char(ch));
+            }
+            break;
+        case Context::WithinAngles:
+            if (ch == '>' && !inQuotes) {
+                context = Context::Outside;
+            } else {
+                if (ch == '"')
+                    inQuotes = !inQuotes;
+                part.put(char(ch));
+            }
+            break;
+        }
+    }
+
+    if (inQuotes)
+        return QuoteNotClosed;
+    if (context == Context::WithinComment)
+        return ParenthesisMismatch;
+    if (context == Context::WithinAngles)
+        return AngleNotClosed;
+    return Valid;
+}
+
 } // namespace
 
 QStringList splitAddressList(const QString &addresses)
@@ -72,79 +172,15 @@ EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displa
     if (address.isEmpty())
         return EmptyInput;
 
-    Context context = Context::Outside;
-    bool inQuotes = false;
-    int commentDepth = 0;
-    bool cutAtComma = false;
-    // constData() is NUL-terminated; an embedded NUL ends the scan as well.
-    for (const char *p = address.constData(); *p && !cutAtComma; ++p) {
-        const uchar ch = uchar(*p);
-        QByteArray &part = context == Context::Outside
-            ? displayName
-            : (context == Context::WithinComment ? comment : addrSpec);
-        if (ch == '\\') {
-            part += char(ch);
-            ++p;
-            if (!*p)
-                return TrailingEscape;
-            part += *p;
-            continue;
-        }
-        switch (context) {
-        case Context::Outside:
-            if (inQuotes) {
-                if (ch == '"')
-                    inQuotes = false;
-                part += char(ch);
-            } else if (ch == '(') {
-                context = Context::WithinComment;
-                commentDepth = 1;
-            } else if (ch == '<') {
-                context = Context::WithinAngles;
-            } else if (ch == ',') {
-                if (!takeFirstOnly)
-                    return StrayComma;
-                cutAtComma = true;
-            } else {
-                if (ch == '"')
-                    inQuotes = true;
-                part += char(ch);
-            }
-            break;
-        case Context::WithinComment:
-            if (ch == '(') {
-                ++commentDepth;
-                part += char(ch);
-            } else if (ch == ')') {
-                if (--commentDepth == 0) {
-                    part += ' ';
-                    context = Context::Outside;
-                } else {
-                    part += char(ch);
-                }
-            } else {
-                part += char(ch);
-            }
-            break;
-        case Context::WithinAngles:
-            if (ch == '>' && !inQuotes) {
-                context = Context::Outside;
-            } else {
-                if (ch == '"')
-                    inQuotes = !inQuotes;
-                part += char(ch);
-            }
-            break;
-        }
+    EmailParseResult result;
+    {
+        PartWriter name(displayName, address.size());
+        PartWriter spec(addrSpec, address.size());
+        PartWriter text(comment, address.size());
+        result = scanAddress(address.constData(), name, spec, text, takeFirstOnly);
     }
-
-    // A comma cut can only happen outside, with no quoted string open.
-    if (inQuotes)
-        return QuoteNotClosed;
-    if (context == Context::WithinComment)
-        return ParenthesisMismatch;
-    if (context == Context::WithinAngles)
-        return AngleNotClosed;
+    if (result != Valid)
+        return result;
 
     displayName = displayName.trimmed();
     comment = comment.trimmed();
