@@ -1,0 +1,451 @@
+#include <palvo/codecs.h>
+#include <palvo/tevcharsets.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextCodec>
+#include <QtTest/QtTest>
+
+Q_DECLARE_METATYPE(Palvo::CharsetOption)
+
+namespace {
+
+// The locale's charset matters whenever a result is re-read; fix it to one
+// that differs from every default used below.
+const char localeCharset[] = "ISO-8859-15";
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+class TestRfc2047 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void decode_data();
+    void decode();
+    void decodeEmptyIsNull();
+    void decodeInternsCharsetNames();
+    void decodeUnknownEncodingWarns();
+    void decodeStringOverload_data();
+    void decodeStringOverload();
+
+    void corpus_data();
+    void corpus();
+
+    void encode_data();
+    void encode();
+    void encodeNeverWritesRawLineBreaks_data();
+    void encodeNeverWritesRawLineBreaks();
+
+    void roundTrip();
+};
+
+void TestRfc2047::initTestCase()
+{
+    QTextCodec *locale = QTextCodec::codecForName(localeCharset);
+    QVERIFY(locale);
+    QTextCodec::setCodecForLocale(locale);
+}
+
+void TestRfc2047::decode_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("defaultCharset");
+    QTest::addColumn<Palvo::CharsetOption>("option");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
+
+    const QByteArray utf8("utf-8");
+    const auto prefer = Palvo::PreferDeclaredCharset;
+    const auto ignore = Palvo::IgnoreDeclaredCharset;
+
+    QTest::newRow("plain-text") << QByteArray("Hello world") << utf8 << prefer
+                                << u("Hello world") << QByteArray();
+    QTest::newRow("q-latin1-lower-case-name")
+        << QByteArray("=?iso-8859-1?Q?a?=") << utf8 << prefer << u("a") << QByteArray("ISO-8859-1");
+    QTest::newRow("q-latin1-upper-case-name")
+        << QByteArray("=?ISO-8859-1?Q?a?=") << utf8 << prefer << u("a") << QByteArray("ISO-8859-1");
+    QTest::newRow("b-utf8") << QByteArray("=?utf-8?b?R3LDvMOfZSBhdXMgS8O2bG4=?=") << utf8 << prefer
+                            << u("Grüße aus Köln") << QByteArray("UTF-8");
+    QTest::newRow("adjacent-blanks") << QByteArray("=?utf-8?q?a?=   =?utf-8?q?b?=") << utf8
+                                     << prefer << u("ab") << QByteArray("UTF-8");
+    QTest::newRow("adjacent-tabs") << QByteArray("=?utf-8?q?a?=\t\t=?utf-8?q?b?=") << utf8
+                                   << prefer << u("ab") << QByteArray("UTF-8");
+    QTest::newRow("adjacent-line-break") << QByteArray("=?utf-8?q?a?=\r\n =?utf-8?q?b?=") << utf8
+                                         << prefer << u("ab") << QByteArray("UTF-8");
+    QTest::newRow("word-blank-plain") << QByteArray("=?utf-8?q?a?= b") << utf8 << prefer
+                                      << u("a b") << QByteArray("UTF-8");
+    QTest::newRow("blank-before-first-word") << QByteArray(" \t=?utf-8?q?a?=") << utf8 << prefer
+                                             << u(" \ta") << QByteArray("UTF-8");
+    QTest::newRow("blanks-after-last-word") << QByteArray("=?utf-8?q?a?= \t ") << utf8 << prefer
+                                            << u("a") << QByteArray("UTF-8");
+    QTest::newRow("glued-both-sides") << QByteArray("x=?utf-8?q?a?=y") << utf8 << prefer << u("xay")
+                                      << QByteArray("UTF-8");
+    QTest::newRow("two-charsets-report-utf8")
+        << QByteArray("=?iso-8859-1?q?=E9?= =?koi8-r?b?8NLJ?=") << utf8 << prefer << u("éПри")
+        << QByteArray("UTF-8");
+    QTest::newRow("same-charset-different-case")
+        << QByteArray("=?iso-8859-1?q?=E9?= =?ISO-8859-1?q?=E8?=") << utf8 << prefer << u("éè")
+        << QByteArray("ISO-8859-1");
+    QTest::newRow("unknown-charset-uses-default")
+        << QByteArray("=?x-bogus-charset?q?=E9?=") << QByteArray("iso-8859-2") << prefer << u("é")
+        << QByteArray("ISO-8859-2");
+    QTest::newRow("empty-charset-uses-default") << QByteArray("=??q?=B1?=") << QByteArray("iso-8859-2")
+                                                << prefer << u("ą") << QByteArray("ISO-8859-2");
+    QTest::newRow("nothing-resolves-copies-word")
+        << QByteArray("=?x-bogus?q?a?=") << QByteArray("x-bogus-too") << prefer
+        << u("=?x-bogus?q?a?=") << QByteArray("X-BOGUS-TOO");
+    QTest::newRow("ignore-declared") << QByteArray("=?iso-8859-1?q?caf=C3=A9?=") << utf8 << ignore
+                                     << u("café") << QByteArray("UTF-8");
+    QTest::newRow("unknown-option-prefers-declared")
+        << QByteArray("=?iso-8859-1?q?=E9?=") << utf8 << Palvo::CharsetOption(2) << u("é")
+        << QByteArray("ISO-8859-1");
+    QTest::newRow("no-closing") << QByteArray("=?utf-8?q?abc") << utf8 << prefer
+                                << u("=?utf-8?q?abc") << QByteArray();
+    QTest::newRow("lone-equals") << QByteArray("a = b =") << utf8 << prefer << u("a = b =")
+                                 << QByteArray();
+    QTest::newRow("opening-at-end") << QByteArray("abc=?") << utf8 << prefer << u("abc=?")
+                                    << QByteArray();
+    QTest::newRow("third-question-is-not-closing")
+        << QByteArray("=?utf-8?q?=") << utf8 << prefer << u("=?utf-8?q?=") << QByteArray();
+    QTest::newRow("empty-encoded-text") << QByteArray("x=?utf-8?q??=y") << utf8 << prefer << u("xy")
+                                        << QByteArray("UTF-8");
+    QTest::newRow("language-suffix") << QByteArray("=?utf-8*en?q?caf=C3=A9?=") << utf8 << prefer
+                                     << u("café") << QByteArray("UTF-8");
+    QTest::newRow("question-inside-text") << QByteArray("=?utf-8?q?a?b?=") << utf8 << prefer
+                                          << u("a?b") << QByteArray("UTF-8");
+    QTest::newRow("broken-word-after-word-keeps-space")
+        << QByteArray("=?utf-8?q?a?= =?utf-8?q?b") << utf8 << prefer << u("a =?utf-8?q?b")
+        << QByteArray("UTF-8");
+    QTest::newRow("registered-codec-name-as-encoding")
+        << QByteArray("=?utf-8?BASE64?YQ==?=") << utf8 << prefer << u("a") << QByteArray("UTF-8");
+    QTest::newRow("nul-ends-text") << QByteArray("ab\0cd", 5) << utf8 << prefer << u("ab")
+                                   << QByteArray();
+
+    // Invalid UTF-8 sends the whole value through the locale's charset.
+    QTest::newRow("raw-8bit-reread-in-locale") << QByteArray("Pr\xe9sentation \xa4") << utf8 << prefer
+                                               << u("Présentation €") << QByteArray("ISO-8859-15");
+    QTest::newRow("raw-8bit-with-word-reports-utf8")
+        << QByteArray("caf\xe9 =?iso-8859-1?q?x?=") << utf8 << prefer << u("café x")
+        << QByteArray("UTF-8");
+
+    // A character cut between adjacent words decodes whole.
+    QTest::newRow("utf8-cut-between-b-words") << QByteArray("=?utf-8?B?Y2Fmww==?= =?utf-8?B?qQ==?=")
+                                              << utf8 << prefer << u("café") << QByteArray("UTF-8");
+    QTest::newRow("utf8-cut-between-q-words")
+        << QByteArray("=?utf-8?Q?caf=C3?=\r\n =?UTF-8?Q?=A9_au_lait?=") << utf8 << prefer
+        << u("café au lait") << QByteArray("UTF-8");
+    QTest::newRow("utf8-cut-across-three-words")
+        << QByteArray("=?utf-8?Q?=E2?==?utf-8?Q?=82?= =?utf-8?Q?=AC?=") << utf8 << prefer << u("€")
+        << QByteArray("UTF-8");
+    QTest::newRow("shift-jis-cut-between-words")
+        << QByteArray("=?shift_jis?B?kw==?= =?shift_jis?B?+g==?=") << utf8 << prefer << u("日")
+        << QByteArray("SHIFT_JIS");
+    // Plain text between the halves ends the run: each half is broken on
+    // its own, and the value is re-read in the locale's charset.
+    QTest::newRow("cut-character-with-text-between-stays-broken")
+        << QByteArray("=?utf-8?Q?=C3?= x =?utf-8?Q?=A9?=") << utf8 << prefer
+        << QTextCodec::codecForName(localeCharset)->toUnicode("\xef\xbf\xbd x \xef\xbf\xbd")
+        << QByteArray("UTF-8");
+}
+
+void TestRfc2047::decode()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, defaultCharset);
+    QFETCH(Palvo::CharsetOption, option);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+
+    QByteArray used("stale");
+    QCOMPARE(Palvo::decodeRFC2047String(input, &used, defaultCharset, option), text);
+    QCOMPARE(used, charset);
+    QCOMPARE(Palvo::decodeRFC2047String(input, nullptr, defaultCharset, option), text);
+}
+
+void TestRfc2047::decodeEmptyIsNull()
+{
+    QByteArray used("stale");
+    QVERIFY(Palvo::decodeRFC2047String(QByteArray(), &used, "utf-8").isNull());
+    QVERIFY(used.isEmpty());
+    QVERIFY(Palvo::decodeRFC2047String(QByteArray(""), &used, "utf-8").isNull());
+}
+
+void TestRfc2047::decodeInternsCharsetNames()
+{
+    QByteArray lower;
+    QByteArray upper;
+    Palvo::decodeRFC2047String("=?windows-1252?q?a?=", &lower, "utf-8");
+    Palvo::decodeRFC2047String("=?WINDOWS-1252?q?a?=", &upper, "utf-8");
+    QCOMPARE(lower, QByteArray("WINDOWS-1252"));
+    QCOMPARE(upper.constData(), lower.constData());
+}
+
+void TestRfc2047::decodeUnknownEncodingWarns()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unknown codec.*\"X\"")));
+    QByteArray used;
+    QCOMPARE(Palvo::decodeRFC2047String("=?utf-8?X?abc?=", &used, "utf-8"),
+             QStringLiteral("=?utf-8?X?abc?="));
+    QVERIFY(used.isEmpty());
+}
+
+void TestRfc2047::decodeStringOverload_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << u("Plain ünïcode text") << u("Plain ünïcode text");
+    QTest::newRow("word-in-unicode-text") << u("Grüße =?iso-8859-1?q?aus_K=F6ln?=")
+                                          << u("Grüße aus Köln");
+    QTest::newRow("no-charset-means-utf8") << u("=??q?K=C3=B6ln?=") << u("Köln");
+}
+
+void TestRfc2047::decodeStringOverload()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QCOMPARE(Palvo::decodeRFC2047String(input), text);
+}
+
+// Real-world header values: the well-formed ones encoded and decoded by
+// Python's email package and iconv, the malformed ones written by hand.
+void TestRfc2047::corpus_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("warning");
+
+    int rows = 0;
+    for (const char *name : {"rfc2047-corpus.jsonl", "rfc2047-corpus-hand.jsonl"}) {
+        QFile file(QStringLiteral(PALVO_TEST_DATA_DIR "/") + QLatin1String(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            QJsonParseError error;
+            const QJsonObject row = QJsonDocument::fromJson(line, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+            QTest::newRow(row.value(QStringLiteral("name")).toString().toUtf8().constData())
+                << row.value(QStringLiteral("input")).toString().toUtf8()
+                << row.value(QStringLiteral("text")).toString()
+                << row.value(QStringLiteral("charset")).toString().toLatin1()
+                << row.value(QStringLiteral("warning")).toString();
+            ++rows;
+        }
+    }
+    QVERIFY(rows > 60);
+}
+
+void TestRfc2047::corpus()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, warning);
+
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QByteArray used;
+    QCOMPARE(Palvo::decodeRFC2047String(input, &used, "UTF-8"), text);
+    QCOMPARE(used, charset);
+}
+
+void TestRfc2047::encode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("encoded");
+
+    QTest::newRow("empty") << QString() << QByteArray("utf-8") << QByteArray();
+    QTest::newRow("ascii-unchanged")
+        << u("Hello World") << QByteArray("iso-8859-1") << QByteArray("Hello World");
+    QTest::newRow("long-ascii-unchanged") << QString(998, QLatin1Char('x')) << QByteArray("utf-8")
+                                          << QByteArray(998, 'x');
+    QTest::newRow("middle-word-q") << u("Hello Jürgen Smith") << QByteArray("iso-8859-1")
+                                   << QByteArray("Hello =?iso-8859-1?Q?J=FCrgen?= Smith");
+    QTest::newRow("unrepresentable-falls-back-to-utf8")
+        << u("€") << QByteArray("iso-8859-1") << QByteArray("=?UTF-8?B?4oKs?=");
+    QTest::newRow("whole-text-b") << u("Grüße aus Köln") << QByteArray("utf-8")
+                                  << QByteArray("=?utf-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=");
+    QTest::newRow("label-as-written-gb2312")
+        << u("中文") << QByteArray("gb2312") << QByteArray("=?gb2312?B?1tDOxA==?=");
+    QTest::newRow("windows-1252-is-b") << u("café") << QByteArray("windows-1252")
+                                       << QByteArray("=?windows-1252?B?Y2Fm6Q==?=");
+    QTest::newRow("cp1250-is-b") << u("Łódź") << QByteArray("cp1250")
+                                 << QByteArray("=?cp1250?B?o/Nknw==?=");
+    QTest::newRow("iso-8859-2-is-q") << u("Łódź") << QByteArray("ISO-8859-2")
+                                     << QByteArray("=?ISO-8859-2?Q?=A3=F3d=BC?=");
+    QTest::newRow("span-covers-plain-words-q")
+        << u("x é a b é y") << QByteArray("iso-8859-1")
+        << QByteArray("x =?iso-8859-1?Q?=E9_a_b_=E9?= y");
+    QTest::newRow("span-covers-plain-words-b")
+        << u("é a b é") << QByteArray("utf-8") << QByteArray("=?utf-8?B?w6kgYSBiIMOp?=");
+    QTest::newRow("q-escapes-punctuation") << u("é-=?_x.") << QByteArray("iso-8859-15")
+                                           << QByteArray("=?iso-8859-15?Q?=E9=2D=3D=3F=5Fx=2E?=");
+    QTest::newRow("stateful-7bit-charset")
+        << u("日本語") << QByteArray("iso-2022-jp") << QByteArray("=?iso-2022-jp?B?GyRCRnxLXDhsGyhC?=");
+    QTest::newRow("unresolvable-charset-uses-locale")
+        << u("é") << QByteArray("x-bogus-charset") << QByteArray("=?ISO-8859-15?Q?=E9?=");
+    QTest::newRow("empty-charset-uses-locale")
+        << u("é") << QByteArray() << QByteArray("=?ISO-8859-15?Q?=E9?=");
+    QTest::newRow("tab-does-not-start-region") << u("x\tJürgen") << QByteArray("iso-8859-1")
+                                               << QByteArray("=?iso-8859-1?Q?x=09J=FCrgen?=");
+
+    // A line break in the text would end the header line; it is encoded.
+    QTest::newRow("crlf-injection-q")
+        << u("Hi\r\nBcc: evil@example.com") << QByteArray("iso-8859-1")
+        << QByteArray("=?iso-8859-1?Q?Hi=0D=0ABcc=3A?= evil@example.com");
+    QTest::newRow("lf-injection-b") << u("Subject\nX-Evil: 1") << QByteArray("utf-8")
+                                    << QByteArray("=?utf-8?B?U3ViamVjdApYLUV2aWw6?= 1");
+    QTest::newRow("lone-cr-encoded") << u("a b\rc d") << QByteArray("iso-8859-1")
+                                     << QByteArray("a =?iso-8859-1?Q?b=0Dc?= d");
+    // A label that holds control bytes, spaces or "?" is replaced by the
+    // codec's own name.
+    QTest::newRow("label-with-crlf-uses-codec-name")
+        << u("é") << QByteArray("utf-8\r\n") << QByteArray("=?UTF-8?B?w6k=?=");
+    QTest::newRow("label-with-space-uses-codec-name")
+        << u("é") << QByteArray("ISO 8859-1") << QByteArray("=?ISO-8859-1?Q?=E9?=");
+}
+
+void TestRfc2047::encode()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(Palvo::encodeRFC2047String(text, charset), encoded);
+}
+
+void TestRfc2047::encodeNeverWritesRawLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
+    const QString texts[] = {u("a\r\nb"), u("\n"), u("line one\nline two"), u("é\r"),
+                             u("x\r\n\r\ny é")};
+    const QByteArray charsets[] = {"utf-8", "iso-8859-1", "windows-1252", "utf-8\r\n",
+                                   "iso-8859-1\nBcc: x", "", "x-bogus"};
+    int n = 0;
+    for (const QString &text : texts) {
+        for (const QByteArray &charset : charsets)
+            QTest::addRow("case-%d", n++) << text << charset;
+    }
+}
+
+void TestRfc2047::encodeNeverWritesRawLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+    const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);
+    QVERIFY2(!encoded.contains('\r') && !encoded.contains('\n'), encoded.constData());
+    QCOMPARE(Palvo::decodeRFC2047String(QString::fromLatin1(encoded)), text);
+}
+
+namespace {
+
+// Characters that @p codec writes as bytes of 128 or more and reads back
+// unchanged, sampled across the scripts of the catalogue.
+QVector<uint> highRepertoire(QTextCodec *codec)
+{
+    static const QVector<QPair<uint, uint>> ranges = {
+        {0x00A0, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x04FF}, {0x0590, 0x05FF},
+        {0x0600, 0x06FF}, {0x0E00, 0x0E7F}, {0x1E00, 0x1EFF}, {0x2010, 0x20AC},
+        {0x3040, 0x30FF}, {0x4E00, 0x4F00}, {0xAC00, 0xAD00}, {0xFF01, 0xFF5E},
+        {0x1F600, 0x1F640}};
+    QVector<uint> repertoire;
+    for (const auto &range : ranges) {
+        for (uint c = range.first; c <= range.second; ++c) {
+            const QString s = QString::fromUcs4(&c, 1);
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            const QByteArray bytes = codec->fromUnicode(s.constData(), s.size(), &state);
+            if (state.invalidChars != 0 || bytes.isEmpty())
+                continue;
+            bool high = true;
+            for (const char b : bytes)
+                high = high && uchar(b) >= 0x80;
+            if (high && codec->toUnicode(bytes) == s)
+                repertoire << c;
+        }
+    }
+    return repertoire;
+}
+
+bool isAsciiCompatible(QTextCodec *codec)
+{
+    for (uint c = 1; c < 0x80; ++c) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QChar ch(c);
+        const QByteArray bytes = codec->fromUnicode(&ch, 1, &state);
+        if (state.invalidChars != 0 || bytes != QByteArray(1, char(c)))
+            return false;
+    }
+    return true;
+}
+
+bool isTrailingWhiteSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13);
+}
+
+} // namespace
+
+// decode(encode(text, charset)) == text for random text in every catalogue
+// charset that is ASCII-compatible and keeps other characters in high bytes.
+void TestRfc2047::roundTrip()
+{
+    QRandomGenerator random(2047);
+    int charsetsTried = 0;
+    const QStringList names = TevCharsets::charsets()->availableEncodingNames();
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        bool ok = false;
+        QTextCodec *codec = TevCharsets::charsets()->codecForName(name, ok);
+        if (!ok || !codec || !isAsciiCompatible(codec))
+            continue;
+        const QVector<uint> high = highRepertoire(codec);
+        ++charsetsTried;
+        const QByteArray charset = name.toLatin1();
+        for (int i = 0; i < 200; ++i) {
+            QString text;
+            const int length = random.bounded(40);
+            for (int j = 0; j < length; ++j) {
+                const int kind = random.bounded(10);
+                if (kind < 4 && !high.isEmpty()) {
+                    const uint c = high.at(random.bounded(high.size()));
+                    text += QString::fromUcs4(&c, 1);
+                } else if (kind < 6) {
+                    text += QLatin1Char(' ');
+                } else if (kind == 6) {
+                    text += QChar(random.bounded(1, 32)); // control bytes, CR and LF included
+                } else {
+                    text += QChar(random.bounded(32, 127));
+                }
+            }
+            while (text.contains(QLatin1String("=?")))
+                text.replace(QLatin1String("=?"), QLatin1String("="));
+            while (!text.isEmpty() && isTrailingWhiteSpace(text.back()))
+                text.chop(1);
+            const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);
+            QVERIFY2(!encoded.contains('\r') && !encoded.contains('\n'), encoded.constData());
+            const QString decoded = Palvo::decodeRFC2047String(QString::fromLatin1(encoded));
+            if (decoded != text) {
+                qWarning() << "charset" << name << "text" << text << "encoded" << encoded;
+                QCOMPARE(decoded, text);
+            }
+        }
+    }
+    QVERIFY(charsetsTried >= 20);
+}
+
+QTEST_GUILESS_MAIN(TestRfc2047)
+#include "tst_rfc2047.moc"
