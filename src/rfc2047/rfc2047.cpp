@@ -10,6 +10,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QString>
 #include <QtCore/QTextCodec>
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 
 #include <cstring>
@@ -52,8 +53,8 @@ inline bool isWhiteSpace(char c)
 
 QTextCodec *resolveCharset(const QByteArray &name, bool &ok)
 {
-    return TevCharsetsPrivate::get(TevCharsets::charsets())->codecForName(QString::fromLatin1(name),
-                                                                          ok);
+    return TevCharsetsPrivate::get(TevCharsets::charsets())
+        ->codecForName(QString::fromLatin1(name), ok);
 }
 
 // One recognised encoded-word whose text is still to be decoded.
@@ -133,8 +134,8 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
     if (!transferCodec)
         return false;
 
-    const QByteArray section =
-        QByteArray::fromRawData(charsetBegin, int(charsetEnd - charsetBegin));
+    const QByteArray section
+        = QByteArray::fromRawData(charsetBegin, int(charsetEnd - charsetBegin));
     const bool useDefault = option == IgnoreDeclaredCharset || section.isEmpty();
     if (!memo.valid || memo.useDefault != useDefault || (!useDefault && memo.section != section)) {
         memo.valid = true;
@@ -198,12 +199,31 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
     // Words that follow each other with only white space between them and
     // share a text codec are converted together: mailers split long texts
     // into several words and sometimes cut a multi-byte character in two.
+    // Joining can also hurt: ICU's ISO-2022 converters reject an escape
+    // sequence that directly follows another, which is how one complete
+    // word ends and the next begins. So a joined run that reads worse than
+    // its words read one by one is taken word by word.
     QByteArray runBytes;
+    QVarLengthArray<int, 8> runWordEnds;
     QTextCodec *runCodec = nullptr;
     const auto flushRun = [&] {
-        if (runCodec)
-            result += runCodec->toUnicode(runBytes).toUtf8();
+        if (!runCodec)
+            return;
+        QString text = runCodec->toUnicode(runBytes);
+        if (runWordEnds.size() > 1 && text.contains(QChar::ReplacementCharacter)) {
+            QString separate;
+            int start = 0;
+            for (const int wordEnd : runWordEnds) {
+                separate += runCodec->toUnicode(runBytes.constData() + start, wordEnd - start);
+                start = wordEnd;
+            }
+            if (separate.count(QChar::ReplacementCharacter)
+                < text.count(QChar::ReplacementCharacter))
+                text = separate;
+        }
+        result += text.toUtf8();
         runBytes.clear();
+        runWordEnds.clear();
         runCodec = nullptr;
     };
 
@@ -227,6 +247,7 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
                     runCodec = word.textCodec;
                 }
                 decodeWordText(word, runBytes);
+                runWordEnds.append(runBytes.size());
                 afterWord = true;
                 whiteSpace = nullptr;
                 p = cursor;
@@ -353,8 +374,8 @@ QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset)
     const char *lastSpecial = end - 1;
     while (!isSpecialByte(uchar(*lastSpecial)))
         --lastSpecial;
-    const char *regionEnd =
-        static_cast<const char *>(std::memchr(lastSpecial, ' ', size_t(end - lastSpecial)));
+    const char *regionEnd
+        = static_cast<const char *>(std::memchr(lastSpecial, ' ', size_t(end - lastSpecial)));
     if (!regionEnd)
         regionEnd = end;
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char decodeUsage[] =
-    "usage: palvo header decode [--default-charset CS] [--ignore-declared] [--show-charset]";
+const char decodeUsage[]
+    = "usage: palvo header decode [--default-charset CS] [--ignore-declared] [--show-charset]";
 const char encodeUsage[] = "usage: palvo header encode --charset CS";
 
 int runHeaderDecode(const QStringList &args)
@@ -33,8 +33,8 @@ int runHeaderDecode(const QStringList &args)
     QByteArray line;
     while (reader.next(line)) {
         QByteArray usedCharset;
-        QByteArray text =
-            Palvo::decodeRFC2047String(line, &usedCharset, defaultCharset, option).toUtf8();
+        QByteArray text
+            = Palvo::decodeRFC2047String(line, &usedCharset, defaultCharset, option).toUtf8();
         // Decoded words may hold line breaks; one output line per input
         // line matters more to scripts than those breaks.
         text.replace('\r', ' ').replace('\n', ' ');
