@@ -65,24 +65,76 @@ struct EncodedWord {
     QTextCodec *textCodec = nullptr;
 };
 
-// What one decodeRFC2047String() call knows about the charsets it met: the
-// same charset section resolves the same way throughout a call, so the last
-// answer is kept to spare repeated lookups in long multi-word headers.
-struct CharsetMemo {
-    QByteArray section;
-    bool valid = false;
+// What one decodeRFC2047String() call remembers of the names it resolved.
+// Within a call a name resolves the same way every time, and real headers
+// repeat one encoding and one charset in every word, so the last answer
+// spares the registry lock and the charset lookup. Failures are not kept,
+// so each unknown name is looked up, and warned about, again.
+// The names are kept as pointers into the header being decoded.
+struct LookupMemo {
+    const char *encoding = nullptr;
+    size_t encodingSize = 0;
+    Codec *transferCodec = nullptr;
+
+    bool haveCharset = false;
     bool useDefault = false;
-    QTextCodec *codec = nullptr;
+    const char *charset = nullptr;
+    size_t charsetSize = 0;
+    QTextCodec *textCodec = nullptr;
     bool ok = false;
     QByteArray reportedName;
 };
+
+inline bool sameBytes(const char *a, size_t aSize, const char *b, size_t bSize)
+{
+    return aSize == bSize && std::memcmp(a, b, aSize) == 0;
+}
+
+Codec *transferCodecFor(const char *begin, const char *end, LookupMemo &memo)
+{
+    const size_t size = size_t(end - begin);
+    if (memo.transferCodec && sameBytes(memo.encoding, memo.encodingSize, begin, size))
+        return memo.transferCodec;
+    Codec *codec = Codec::codecForName(QByteArray::fromRawData(begin, int(size)));
+    if (codec) {
+        memo.encoding = begin;
+        memo.encodingSize = size;
+        memo.transferCodec = codec;
+    }
+    return codec;
+}
+
+void resolveWordCharset(const char *begin, const char *end, const QByteArray &defaultCharset,
+                        CharsetOption option, LookupMemo &memo)
+{
+    const size_t size = size_t(end - begin);
+    const bool useDefault = option == IgnoreDeclaredCharset || size == 0;
+    if (memo.haveCharset && memo.useDefault == useDefault
+        && (useDefault || sameBytes(memo.charset, memo.charsetSize, begin, size)))
+        return;
+    memo.haveCharset = true;
+    memo.useDefault = useDefault;
+    memo.charset = begin;
+    memo.charsetSize = size;
+    if (!useDefault) {
+        const QByteArray charset = QByteArray::fromRawData(begin, int(size));
+        memo.textCodec = resolveCharset(charset, memo.ok);
+        if (memo.ok) {
+            // A copy: interning compares NUL-terminated names.
+            memo.reportedName = internCharsetName(QByteArray(begin, int(size)));
+            return;
+        }
+    }
+    memo.textCodec = resolveCharset(defaultCharset, memo.ok);
+    memo.reportedName = internCharsetName(defaultCharset);
+}
 
 // Recognises the encoded-word starting at @p cursor (just after its "="),
 // resolves its transfer codec and charset, and on success moves @p cursor
 // past the closing "?=". The charset is reported through @p usedCharset even
 // when it leaves the word undecodable.
 bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedCharset,
-                      const QByteArray &defaultCharset, CharsetOption option, CharsetMemo &memo,
+                      const QByteArray &defaultCharset, CharsetOption option, LookupMemo &memo,
                       EncodedWord &word)
 {
     const char *p = cursor;
@@ -116,59 +168,38 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
         return false;
     const char *textBegin = p;
     const char *textEnd = nullptr;
-    while (p < end) {
+    while (!textEnd) {
         p = static_cast<const char *>(std::memchr(p, '?', size_t(end - p)));
         if (!p || p + 1 == end)
             return false;
-        if (p[1] == '=') {
+        if (p[1] == '=')
             textEnd = p;
-            break;
-        }
         ++p;
     }
-    if (!textEnd)
-        return false;
 
-    Codec *transferCodec = Codec::codecForName(
-        QByteArray::fromRawData(encodingBegin, int(encodingEnd - encodingBegin)));
+    Codec *transferCodec = transferCodecFor(encodingBegin, encodingEnd, memo);
     if (!transferCodec)
         return false;
 
-    const QByteArray section
-        = QByteArray::fromRawData(charsetBegin, int(charsetEnd - charsetBegin));
-    const bool useDefault = option == IgnoreDeclaredCharset || section.isEmpty();
-    if (!memo.valid || memo.useDefault != useDefault || (!useDefault && memo.section != section)) {
-        memo.valid = true;
-        memo.useDefault = useDefault;
-        memo.section = useDefault ? QByteArray() : QByteArray(section.constData(), section.size());
-        if (useDefault) {
-            memo.codec = resolveCharset(defaultCharset, memo.ok);
-            memo.reportedName = internCharsetName(defaultCharset);
-        } else {
-            memo.codec = resolveCharset(memo.section, memo.ok);
-            if (memo.ok) {
-                memo.reportedName = internCharsetName(memo.section);
-            } else {
-                memo.codec = resolveCharset(defaultCharset, memo.ok);
-                memo.reportedName = internCharsetName(defaultCharset);
-            }
-        }
-    }
+    resolveWordCharset(charsetBegin, charsetEnd, defaultCharset, option, memo);
     if (usedCharset)
         *usedCharset = mergeUsedCharset(*usedCharset, memo.reportedName);
-    if (!memo.codec || !memo.ok)
+    if (!memo.textCodec || !memo.ok)
         return false;
 
     word.textBegin = textBegin;
     word.textEnd = textEnd;
     word.transferCodec = transferCodec;
-    word.textCodec = memo.codec;
+    word.textCodec = memo.textCodec;
     cursor = textEnd + 2;
     return true;
 }
 
+// Bytes of a header being decoded; most headers fit without allocating.
+using ByteBuffer = QVarLengthArray<char, 1024>;
+
 // Appends the decoded bytes of @p word to @p bytes.
-void decodeWordText(const EncodedWord &word, QByteArray &bytes)
+void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
 {
     const int length = int(word.textEnd - word.textBegin);
     const int bound = word.transferCodec->maxDecodedSizeFor(length, Codec::Lf);
@@ -184,50 +215,120 @@ void decodeWordText(const EncodedWord &word, QByteArray &bytes)
     bytes.resize(int(out - bytes.constData()));
 }
 
-} // namespace
-
-QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
-                            const QByteArray &defaultCharset, CharsetOption option)
+void appendBytes(ByteBuffer &buffer, const QByteArray &bytes)
 {
-    if (usedCharset)
-        usedCharset->clear();
+    buffer.append(bytes.constData(), bytes.size());
+}
 
-    QByteArray result;
-    const char *p = src.constData();
-    const char *const end = p + src.size();
+// True when @p begin to @p end is UTF-8 that Qt's UTF-8 codec reads and
+// writes back byte for byte, so that converting it can be skipped. Strict on
+// purpose: a byte-order mark (dropped at the start of a conversion), a
+// noncharacter or anything malformed takes the converting path.
+bool isRoundTripUtf8(const char *begin, const char *end)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(begin);
+    const uchar *const e = reinterpret_cast<const uchar *>(end);
+    while (p < e) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int trail;
+        uint cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            trail = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            trail = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            trail = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (e - p <= trail)
+            return false;
+        for (int i = 1; i <= trail; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((trail == 2 && cp < 0x800) || (trail == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF)
+            || (cp & 0xFFFE) == 0xFFFE)
+            return false;
+        p += trail + 1;
+    }
+    return true;
+}
 
+// The scanner of one decodeRFC2047String() call. Decoded bytes of the
+// current run of words are kept at the end of the result until the run ends.
+class HeaderScanner
+{
+public:
+    HeaderScanner(QByteArray *usedCharset, const QByteArray &defaultCharset, CharsetOption option)
+        : m_usedCharset(usedCharset)
+        , m_defaultCharset(defaultCharset)
+        , m_option(option)
+    { }
+
+    // Returns the bytes of the result, valid while the scanner lives.
+    const ByteBuffer &scan(const QByteArray &src);
+
+private:
+    void endRun();
+
+    QByteArray *const m_usedCharset;
+    const QByteArray &m_defaultCharset;
+    const CharsetOption m_option;
+    LookupMemo m_memo;
+    ByteBuffer m_result;
     // Words that follow each other with only white space between them and
     // share a text codec are converted together: mailers split long texts
     // into several words and sometimes cut a multi-byte character in two.
+    QTextCodec *m_runCodec = nullptr;
+    int m_runStart = 0;
+    QVarLengthArray<int, 8> m_runWordEnds;
+};
+
+void HeaderScanner::endRun()
+{
+    if (!m_runCodec)
+        return;
+    const char *const run = m_result.constData() + m_runStart;
+    const int runSize = m_result.size() - m_runStart;
+    QTextCodec *const codec = m_runCodec;
+    m_runCodec = nullptr;
+    if (codec->mibEnum() == 106 && isRoundTripUtf8(run, run + runSize))
+        return; // already the bytes that converting would give
+
+    QString text = codec->toUnicode(run, runSize);
     // Joining can also hurt: ICU's ISO-2022 converters reject an escape
     // sequence that directly follows another, which is how one complete
-    // word ends and the next begins. So a joined run that reads worse than
-    // its words read one by one is taken word by word.
-    QByteArray runBytes;
-    QVarLengthArray<int, 8> runWordEnds;
-    QTextCodec *runCodec = nullptr;
-    const auto flushRun = [&] {
-        if (!runCodec)
-            return;
-        QString text = runCodec->toUnicode(runBytes);
-        if (runWordEnds.size() > 1 && text.contains(QChar::ReplacementCharacter)) {
-            QString separate;
-            int start = 0;
-            for (const int wordEnd : runWordEnds) {
-                separate += runCodec->toUnicode(runBytes.constData() + start, wordEnd - start);
-                start = wordEnd;
-            }
-            if (separate.count(QChar::ReplacementCharacter)
-                < text.count(QChar::ReplacementCharacter))
-                text = separate;
+    // word ends and the next begins. A joined run that reads worse than its
+    // words read one by one is taken word by word.
+    if (m_runWordEnds.size() > 1 && text.contains(QChar::ReplacementCharacter)) {
+        QString separate;
+        int start = 0;
+        for (const int wordEnd : qAsConst(m_runWordEnds)) {
+            separate += codec->toUnicode(run + start, wordEnd - start);
+            start = wordEnd;
         }
-        result += text.toUtf8();
-        runBytes.clear();
-        runWordEnds.clear();
-        runCodec = nullptr;
-    };
+        if (separate.count(QChar::ReplacementCharacter) < text.count(QChar::ReplacementCharacter))
+            text = separate;
+    }
+    m_result.resize(m_runStart);
+    appendBytes(m_result, text.toUtf8());
+}
 
-    CharsetMemo memo;
+const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
+{
+    const char *p = src.constData();
+    const char *const end = p + src.size();
+
     bool afterWord = false;
     const char *whiteSpace = nullptr; // start of the white space after a word
     while (p < end) {
@@ -241,33 +342,36 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
         if (c == '=') {
             const char *cursor = p + 1;
             EncodedWord word;
-            if (parseEncodedWord(cursor, end, usedCharset, defaultCharset, option, memo, word)) {
-                if (!afterWord || word.textCodec != runCodec) {
-                    flushRun();
-                    runCodec = word.textCodec;
+            if (parseEncodedWord(cursor, end, m_usedCharset, m_defaultCharset, m_option, m_memo,
+                                 word)) {
+                if (!afterWord || word.textCodec != m_runCodec) {
+                    endRun();
+                    m_runCodec = word.textCodec;
+                    m_runStart = m_result.size();
+                    m_runWordEnds.clear();
                 }
-                decodeWordText(word, runBytes);
-                runWordEnds.append(runBytes.size());
+                decodeWordText(word, m_result);
+                m_runWordEnds.append(m_result.size() - m_runStart);
                 afterWord = true;
                 whiteSpace = nullptr;
                 p = cursor;
                 continue;
             }
             if (afterWord) {
-                flushRun();
+                endRun();
                 if (whiteSpace)
-                    result.append(whiteSpace, int(p - whiteSpace));
+                    m_result.append(whiteSpace, int(p - whiteSpace));
             }
-            result += '=';
+            m_result.append('=');
             afterWord = false;
             whiteSpace = nullptr;
             ++p;
             continue;
         }
         if (afterWord) {
-            flushRun();
+            endRun();
             if (whiteSpace)
-                result.append(whiteSpace, int(p - whiteSpace));
+                m_result.append(whiteSpace, int(p - whiteSpace));
             afterWord = false;
             whiteSpace = nullptr;
         }
@@ -275,21 +379,46 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
         const char *next = static_cast<const char *>(std::memchr(p, '=', size_t(end - p)));
         if (!next)
             next = end;
-        result.append(p, int(next - p));
+        m_result.append(p, int(next - p));
         p = next;
     }
-    flushRun(); // white space after the last word is dropped
+    endRun(); // white space after the last word is dropped
+    return m_result;
+}
 
-    QString text = QString::fromUtf8(result);
+// The result bytes as UTF-8 up to the first NUL, unless that holds a
+// replacement character: raw 8-bit text outside the words, or a word that
+// did not decode cleanly, means the whole value is most likely in the
+// locale's charset.
+QString textOrLocaleReading(const char *bytes, int size, QByteArray *usedCharset)
+{
+    const void *nul = std::memchr(bytes, 0, size_t(size));
+    const int textSize = nul ? int(static_cast<const char *>(nul) - bytes) : size;
+    QString text = QString::fromUtf8(bytes, textSize);
     if (!text.contains(QChar::ReplacementCharacter))
         return text;
-
-    // Raw 8-bit text outside the words, or a word that did not decode
-    // cleanly: the whole value is most likely in the locale's charset.
     QTextCodec *locale = QTextCodec::codecForLocale();
     if (usedCharset)
         *usedCharset = mergeUsedCharset(*usedCharset, internCharsetName(locale->name()));
-    return locale->toUnicode(result);
+    return locale->toUnicode(bytes, size);
+}
+
+} // namespace
+
+QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
+                            const QByteArray &defaultCharset, CharsetOption option)
+{
+    if (usedCharset)
+        usedCharset->clear();
+    if (src.isEmpty())
+        return QString();
+
+    // Without "=?" nothing can be a word and the value is its own result.
+    if (!src.contains("=?"))
+        return textOrLocaleReading(src.constData(), src.size(), usedCharset);
+    HeaderScanner scanner(usedCharset, defaultCharset, option);
+    const ByteBuffer &result = scanner.scan(src);
+    return textOrLocaleReading(result.constData(), result.size(), usedCharset);
 }
 
 QString decodeRFC2047String(const QString &src)
