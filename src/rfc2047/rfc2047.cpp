@@ -57,6 +57,45 @@ QTextCodec *resolveCharset(const QByteArray &name, bool &ok)
         ->codecForName(QString::fromLatin1(name), ok);
 }
 
+// Charset names that resolved before, with their codec and reported name.
+// Charset resolution only ever adds to its cache, so a name that resolved
+// once resolves the same way again; mail uses a handful of charsets, and
+// these few slots spare the lookup and the interning for nearly every
+// header. Names that did not resolve are not kept. Filled, like the name
+// registry, without a lock.
+struct ResolvedCharset {
+    QByteArray name;
+    QTextCodec *codec = nullptr;
+    QByteArray reportedName;
+};
+constexpr int resolvedCharsetSlots = 8;
+ResolvedCharset resolvedCharsets[resolvedCharsetSlots];
+int nextResolvedCharsetSlot = 0;
+
+// resolveCharset() and internCharsetName() for the bytes [@p begin, @p end).
+QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &reportedName)
+{
+    for (const ResolvedCharset &entry : resolvedCharsets) {
+        if (entry.codec && entry.name.size() == size
+            && std::memcmp(entry.name.constData(), begin, size_t(size)) == 0) {
+            ok = true;
+            reportedName = entry.reportedName;
+            return entry.codec;
+        }
+    }
+    const QByteArray name(begin, size);
+    QTextCodec *codec = resolveCharset(name, ok);
+    if (!ok || !codec)
+        return codec;
+    reportedName = internCharsetName(name);
+    ResolvedCharset &slot = resolvedCharsets[nextResolvedCharsetSlot];
+    nextResolvedCharsetSlot = (nextResolvedCharsetSlot + 1) % resolvedCharsetSlots;
+    slot.name = name;
+    slot.codec = codec;
+    slot.reportedName = reportedName;
+    return codec;
+}
+
 // One recognised encoded-word whose text is still to be decoded.
 struct EncodedWord {
     const char *textBegin = nullptr; // the encoded text
@@ -117,16 +156,14 @@ void resolveWordCharset(const char *begin, const char *end, const QByteArray &de
     memo.charset = begin;
     memo.charsetSize = size;
     if (!useDefault) {
-        const QByteArray charset = QByteArray::fromRawData(begin, int(size));
-        memo.textCodec = resolveCharset(charset, memo.ok);
-        if (memo.ok) {
-            // A copy: interning compares NUL-terminated names.
-            memo.reportedName = internCharsetName(QByteArray(begin, int(size)));
+        memo.textCodec = resolveAndIntern(begin, int(size), memo.ok, memo.reportedName);
+        if (memo.ok)
             return;
-        }
     }
-    memo.textCodec = resolveCharset(defaultCharset, memo.ok);
-    memo.reportedName = internCharsetName(defaultCharset);
+    memo.textCodec = resolveAndIntern(defaultCharset.constData(), defaultCharset.size(), memo.ok,
+                                      memo.reportedName);
+    if (!memo.ok)
+        memo.reportedName = internCharsetName(defaultCharset);
 }
 
 // Recognises the encoded-word starting at @p cursor (just after its "="),
