@@ -97,11 +97,12 @@ const QVector<HeaderValue> &headerValues()
         QTextCodec *latin1 = QTextCodec::codecForName("ISO-8859-1");
         for (int i = 0; i < 10000; ++i) {
             const QString number = QString::number(i);
-            const QString subject = QString::fromUtf8(subjects[i % 10]) + QLatin1Char(' ') + number;
+            const QString subject
+                = QString::fromUtf8(subjects[(i / 10) % 10]) + QLatin1Char(' ') + number;
             const QString latin
-                = QString::fromUtf8(latinSubjects[i % 5]) + QLatin1Char(' ') + number;
+                = QString::fromUtf8(latinSubjects[(i / 10) % 5]) + QLatin1Char(' ') + number;
             const QString plain
-                = QString::fromUtf8(plainSubjects[i % 5]) + QLatin1Char(' ') + number;
+                = QString::fromUtf8(plainSubjects[(i / 10) % 5]) + QLatin1Char(' ') + number;
             switch (i % 10) {
             case 0:
             case 1:
@@ -149,12 +150,12 @@ const QVector<QString> &unicodeSubjects()
         for (int i = 0; i < 1000; ++i) {
             const QString number = QString::number(i);
             if (i % 4 == 0)
-                v << QString::fromUtf8(plainSubjects[i % 5]) + QLatin1Char(' ') + number;
+                v << QString::fromUtf8(plainSubjects[(i / 10) % 5]) + QLatin1Char(' ') + number;
             else if (i % 4 == 1)
                 v << QStringLiteral("Re: ") + QString::fromUtf8(latinSubjects[i % 5])
                         + QStringLiteral(" (") + number + QLatin1Char(')');
             else
-                v << QString::fromUtf8(subjects[i % 10]) + QLatin1Char(' ') + number;
+                v << QString::fromUtf8(subjects[(i / 10) % 10]) + QLatin1Char(' ') + number;
         }
         return v;
     }();

@@ -245,6 +245,10 @@ void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
     std::unique_ptr<Decoder> decoder(word.transferCodec->makeDecoder(Codec::Lf));
     const char *in = word.textBegin;
     char *out = bytes.data() + start;
+    if (!decoder) {
+        bytes.resize(start);
+        return;
+    }
     if (!decoder->decode(in, word.textEnd, out, bytes.constData() + bytes.size())) {
         qWarning() << word.transferCodec->name() << "codec lies about its maxDecodedSizeFor("
                    << length << ")\nresult may be truncated";
@@ -266,6 +270,14 @@ bool isRoundTripUtf8(const char *begin, const char *end)
     const uchar *p = reinterpret_cast<const uchar *>(begin);
     const uchar *const e = reinterpret_cast<const uchar *>(end);
     while (p < e) {
+        if (e - p >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            if ((chunk & Q_UINT64_C(0x8080808080808080)) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const uchar c = *p;
         if (c < 0x80) {
             ++p;
