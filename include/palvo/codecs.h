@@ -271,32 +271,70 @@ enum CharsetOption {
 /**
  * Decodes the RFC 2047 encoded-words in a header value.
  *
- * Tolerant: words are recognised anywhere, with any registered transfer
- * codec as encoding and an optional RFC 2231 language suffix; white space
- * between adjacent words and after the last word is dropped; anything that
- * does not form a complete word is copied through. A result that is not
- * valid UTF-8 is re-read in the locale's charset.
+ * Tolerant: a word ("=?charset?encoding?text?=") is recognised anywhere,
+ * also glued to plain text, with any registered transfer codec as its
+ * encoding ("B", "Q", "base64", ...; any case) and an optional RFC 2231
+ * language suffix ("utf-8*en"), which is dropped. White space between
+ * adjacent words and after the last word is dropped; white space between a
+ * word and plain text stays. Adjacent words that share a charset are
+ * converted together, so a character that a mailer cut between two words
+ * comes out whole. Not an error, each of these is copied through unchanged:
+ * an incomplete or malformed word, a word with an unregistered encoding
+ * (the codec registry logs a warning), and a word whose charset and
+ * @p defaultCharset both fail to resolve. A decoder that overruns its
+ * size bound logs a warning and its word is kept truncated.
  *
- * @param usedCharset if not null, receives the charset used (upper case;
- *        "UTF-8" when words used different charsets; empty if none)
+ * If the decoded value is not valid UTF-8 (raw 8-bit bytes outside the
+ * words, or a word that did not decode cleanly), the whole value is re-read
+ * in the locale's charset. The text ends at a NUL byte.
+ *
+ * Not thread-safe: charset names are resolved and interned in unlocked
+ * process-wide tables; call it from one thread at a time.
+ *
+ * @param src the raw header value
+ * @param usedCharset if not null, cleared and then set to the charset used:
+ *        upper case and shared by all calls that report it; "UTF-8" when
+ *        words (or the locale re-reading) used different charsets; empty
+ *        when nothing was decoded. A word that could not be decoded still
+ *        reports the charset it was meant to use.
  * @param defaultCharset used for words that declare no charset or one that
- *        does not resolve, and for every word with IgnoreDeclaredCharset
+ *        does not resolve, and for every word with IgnoreDeclaredCharset;
+ *        empty means the locale's charset
+ * @param option any value other than IgnoreDeclaredCharset acts as
+ *        PreferDeclaredCharset
  * @return the decoded text; a null string for empty input
  */
 PALVO_EXPORT QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
                                          const QByteArray &defaultCharset = QByteArray(),
                                          CharsetOption option = PreferDeclaredCharset);
 
-/** @overload Decodes the UTF-8 form of @p src with the default charset "UTF-8". */
+/**
+ * @overload Decodes the UTF-8 form of @p src with the default charset
+ * "UTF-8" and PreferDeclaredCharset; the charset used is not reported.
+ */
 PALVO_EXPORT QString decodeRFC2047String(const QString &src);
 
 /**
- * Encodes @p src for a header in @p charset, wrapping the blank-separated
- * words from the first to the last that need it in one encoded-word ("Q" for
- * ISO 8859 charsets, "B" otherwise). The result is one unfolded line.
+ * Encodes @p src for a header in @p charset.
  *
- * An unresolvable charset is replaced by the locale's; text the charset
- * cannot represent is encoded as UTF-8 with the label "UTF-8".
+ * If the converted text holds no byte of 128 or more, no ESC, CR or LF, it
+ * is returned as it is. Otherwise the space-separated words from the first
+ * to the last that hold such a byte go into exactly one encoded-word, "Q"
+ * when the label contains "8859-" and "B" otherwise; the text before and
+ * after stays readable. The label is @p charset as written, or the codec's
+ * own name when @p charset is empty or holds a control byte, a space or
+ * "?". CR and LF are always encoded, so the result never holds a raw line
+ * break. The result is not folded: it is one line however long, and a
+ * caller that must keep header lines short folds it itself.
+ *
+ * Fallbacks, not errors: a charset that does not resolve is replaced by the
+ * locale's charset and labelled with its name; text that the charset cannot
+ * represent is encoded as UTF-8 with the label "UTF-8".
+ *
+ * Not thread-safe (shared charset lookup); call it from one thread at a
+ * time.
+ *
+ * @return the header-ready bytes; empty for empty @p src
  */
 PALVO_EXPORT QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset);
 
