@@ -7,6 +7,7 @@
 #include "charsets/tevcharsets_p.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QString>
 #include <QtCore/QTextCodec>
@@ -104,17 +105,10 @@ struct EncodedWord {
     QTextCodec *textCodec = nullptr;
 };
 
-// What one decodeRFC2047String() call remembers of the names it resolved.
-// Within a call a name resolves the same way every time, and real headers
-// repeat one encoding and one charset in every word, so the last answer
-// spares the registry lock and the charset lookup. Failures are not kept,
-// so each unknown name is looked up, and warned about, again.
-// The names are kept as pointers into the header being decoded.
+// What one decodeRFC2047String() call remembers of the last charset it
+// resolved: real headers repeat one charset in every word.
+// The charset is kept as a pointer into the header being decoded.
 struct LookupMemo {
-    const char *encoding = nullptr;
-    size_t encodingSize = 0;
-    Codec *transferCodec = nullptr;
-
     bool haveCharset = false;
     bool useDefault = false;
     const char *charset = nullptr;
@@ -129,16 +123,41 @@ inline bool sameBytes(const char *a, size_t aSize, const char *b, size_t bSize)
     return aSize == bSize && std::memcmp(a, b, aSize) == 0;
 }
 
-Codec *transferCodecFor(const char *begin, const char *end, LookupMemo &memo)
+// The "b" and "q" codecs, which nearly every word names, kept here so that
+// a header does not pay for the registry's lock and name copy. The registry
+// deletes its codecs in a post routine when the application object is
+// destroyed; forgetTransferCodecs() is registered after that routine and so
+// runs before it (Qt runs them last-registered first), and a later lookup
+// fills the cache anew.
+Codec *cachedBCodec = nullptr;
+Codec *cachedQCodec = nullptr;
+bool forgetRoutineRegistered = false;
+
+void forgetTransferCodecs()
 {
-    const size_t size = size_t(end - begin);
-    if (memo.transferCodec && sameBytes(memo.encoding, memo.encodingSize, begin, size))
-        return memo.transferCodec;
-    Codec *codec = Codec::codecForName(QByteArray::fromRawData(begin, int(size)));
-    if (codec) {
-        memo.encoding = begin;
-        memo.encodingSize = size;
-        memo.transferCodec = codec;
+    cachedBCodec = nullptr;
+    cachedQCodec = nullptr;
+    forgetRoutineRegistered = false;
+}
+
+Codec *transferCodecFor(const char *begin, const char *end)
+{
+    Codec **cached = nullptr;
+    if (end - begin == 1) {
+        if (*begin == 'b' || *begin == 'B')
+            cached = &cachedBCodec;
+        else if (*begin == 'q' || *begin == 'Q')
+            cached = &cachedQCodec;
+    }
+    if (cached && *cached)
+        return *cached;
+    Codec *codec = Codec::codecForName(QByteArray::fromRawData(begin, int(end - begin)));
+    if (cached && codec) {
+        if (!forgetRoutineRegistered) {
+            qAddPostRoutine(forgetTransferCodecs);
+            forgetRoutineRegistered = true;
+        }
+        *cached = codec;
     }
     return codec;
 }
@@ -214,7 +233,7 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
         ++p;
     }
 
-    Codec *transferCodec = transferCodecFor(encodingBegin, encodingEnd, memo);
+    Codec *transferCodec = transferCodecFor(encodingBegin, encodingEnd);
     if (!transferCodec)
         return false;
 
