@@ -280,56 +280,48 @@ void appendBytes(ByteBuffer &buffer, const QByteArray &bytes)
     buffer.append(bytes.constData(), bytes.size());
 }
 
-// True when @p begin to @p end is UTF-8 that Qt's UTF-8 codec reads and
-// writes back byte for byte, so that converting it can be skipped. Strict on
-// purpose: a byte-order mark (dropped at the start of a conversion), a
-// noncharacter or anything malformed takes the converting path.
-bool isRoundTripUtf8(const char *begin, const char *end)
+// Converts one run of words to UTF-8 with its text codec. Joining the
+// words can also hurt: ICU's ISO-2022 converters reject an escape sequence
+// that directly follows another, which is how one complete word ends and
+// the next begins. A joined run that reads worse than its words read one by
+// one is taken word by word.
+QByteArray convertRun(QTextCodec *codec, const char *run, int size, const int *wordEnds,
+                      int wordCount)
 {
-    const uchar *p = reinterpret_cast<const uchar *>(begin);
-    const uchar *const e = reinterpret_cast<const uchar *>(end);
-    while (p < e) {
-        if (e - p >= 8) {
-            quint64 chunk;
-            std::memcpy(&chunk, p, sizeof chunk);
-            if ((chunk & Q_UINT64_C(0x8080808080808080)) == 0) {
-                p += 8;
-                continue;
-            }
+    QString text = codec->toUnicode(run, size);
+    if (wordCount > 1 && text.contains(QChar::ReplacementCharacter)) {
+        QString separate;
+        int start = 0;
+        for (int i = 0; i < wordCount; ++i) {
+            separate += codec->toUnicode(run + start, wordEnds[i] - start);
+            start = wordEnds[i];
         }
-        const uchar c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int trail;
-        uint cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            trail = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            trail = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            trail = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (e - p <= trail)
-            return false;
-        for (int i = 1; i <= trail; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((trail == 2 && cp < 0x800) || (trail == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF)
-            || (cp & 0xFFFE) == 0xFFFE)
-            return false;
-        p += trail + 1;
+        if (separate.count(QChar::ReplacementCharacter) < text.count(QChar::ReplacementCharacter))
+            text = separate;
     }
-    return true;
+    return text.toUtf8();
+}
+
+// Whether a run of UTF-8 words may stay unconverted as long as the whole
+// result turns out to be valid UTF-8: it then holds whole characters only,
+// which Qt's UTF-8 codec reads and writes back byte for byte, provided the
+// run begins and ends on a character boundary and does not begin with a
+// byte-order mark (which the codec drops).
+bool hasCleanUtf8Edges(const char *run, int size)
+{
+    if (size == 0)
+        return true;
+    const auto byte = [run](int i) { return uchar(run[i]); };
+    if ((byte(0) & 0xC0) == 0x80)
+        return false;
+    if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        return false;
+    int trail = 0;
+    while (trail < 3 && trail < size - 1 && (byte(size - 1 - trail) & 0xC0) == 0x80)
+        ++trail;
+    const uchar lead = byte(size - 1 - trail);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    return length == trail + 1;
 }
 
 // The scanner of one decodeRFC2047String() call. Decoded bytes of the
@@ -343,8 +335,13 @@ public:
         , m_option(option)
     { }
 
-    // Returns the bytes of the result, valid while the scanner lives.
+    // Returns the result bytes, valid while the scanner lives. Runs of UTF-8
+    // words are left as decoded (see hasCleanUtf8Edges()); if the result is
+    // not valid UTF-8, exactResult() gives the bytes with every run
+    // converted.
     const ByteBuffer &scan(const QByteArray &src);
+    bool hasUnconvertedRuns() const { return !m_unconverted.isEmpty(); }
+    ByteBuffer exactResult() const;
 
 private:
     void endRun();
@@ -360,6 +357,16 @@ private:
     QTextCodec *m_runCodec = nullptr;
     int m_runStart = 0;
     QVarLengthArray<int, 8> m_runWordEnds;
+
+    struct UnconvertedRun {
+        QTextCodec *codec;
+        int start;
+        int size;
+        int firstWordEnd; // index into m_unconvertedWordEnds
+        int wordCount;
+    };
+    QVarLengthArray<UnconvertedRun, 4> m_unconverted;
+    QVarLengthArray<int, 8> m_unconvertedWordEnds;
 };
 
 void HeaderScanner::endRun()
@@ -370,26 +377,33 @@ void HeaderScanner::endRun()
     const int runSize = m_result.size() - m_runStart;
     QTextCodec *const codec = m_runCodec;
     m_runCodec = nullptr;
-    if (codec->mibEnum() == 106 && isRoundTripUtf8(run, run + runSize))
-        return; // already the bytes that converting would give
-
-    QString text = codec->toUnicode(run, runSize);
-    // Joining can also hurt: ICU's ISO-2022 converters reject an escape
-    // sequence that directly follows another, which is how one complete
-    // word ends and the next begins. A joined run that reads worse than its
-    // words read one by one is taken word by word.
-    if (m_runWordEnds.size() > 1 && text.contains(QChar::ReplacementCharacter)) {
-        QString separate;
-        int start = 0;
-        for (const int wordEnd : qAsConst(m_runWordEnds)) {
-            separate += codec->toUnicode(run + start, wordEnd - start);
-            start = wordEnd;
-        }
-        if (separate.count(QChar::ReplacementCharacter) < text.count(QChar::ReplacementCharacter))
-            text = separate;
+    if (codec->mibEnum() == 106 && hasCleanUtf8Edges(run, runSize)) {
+        m_unconverted.append({codec, m_runStart, runSize, int(m_unconvertedWordEnds.size()),
+                              int(m_runWordEnds.size())});
+        m_unconvertedWordEnds.append(m_runWordEnds.constData(), m_runWordEnds.size());
+        return;
     }
+    const QByteArray converted
+        = convertRun(codec, run, runSize, m_runWordEnds.constData(), m_runWordEnds.size());
     m_result.resize(m_runStart);
-    appendBytes(m_result, text.toUtf8());
+    appendBytes(m_result, converted);
+}
+
+ByteBuffer HeaderScanner::exactResult() const
+{
+    ByteBuffer exact;
+    const char *const bytes = m_result.constData();
+    int done = 0;
+    for (const UnconvertedRun &run : m_unconverted) {
+        exact.append(bytes + done, run.start - done);
+        appendBytes(exact,
+                    convertRun(run.codec, bytes + run.start, run.size,
+                               m_unconvertedWordEnds.constData() + run.firstWordEnd,
+                               run.wordCount));
+        done = run.start + run.size;
+    }
+    exact.append(bytes + done, m_result.size() - done);
+    return exact;
 }
 
 const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
@@ -454,21 +468,27 @@ const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
     return m_result;
 }
 
-// The result bytes as UTF-8 up to the first NUL, unless that holds a
-// replacement character: raw 8-bit text outside the words, or a word that
-// did not decode cleanly, means the whole value is most likely in the
-// locale's charset.
-QString textOrLocaleReading(const char *bytes, int size, QByteArray *usedCharset)
+// The result bytes as UTF-8, up to the first NUL.
+QString utf8Text(const char *bytes, int size)
 {
     const void *nul = std::memchr(bytes, 0, size_t(size));
-    const int textSize = nul ? int(static_cast<const char *>(nul) - bytes) : size;
-    QString text = QString::fromUtf8(bytes, textSize);
-    if (!text.contains(QChar::ReplacementCharacter))
-        return text;
+    return QString::fromUtf8(bytes, nul ? int(static_cast<const char *>(nul) - bytes) : size);
+}
+
+// Raw 8-bit text outside the words, or a word that did not decode cleanly:
+// the whole value is most likely in the locale's charset.
+QString localeText(const char *bytes, int size, QByteArray *usedCharset)
+{
     QTextCodec *locale = QTextCodec::codecForLocale();
     if (usedCharset)
         *usedCharset = mergeUsedCharset(*usedCharset, internCharsetName(locale->name()));
     return locale->toUnicode(bytes, size);
+}
+
+QString textOrLocaleText(const char *bytes, int size, QByteArray *usedCharset)
+{
+    QString text = utf8Text(bytes, size);
+    return text.contains(QChar::ReplacementCharacter) ? localeText(bytes, size, usedCharset) : text;
 }
 
 } // namespace
@@ -483,10 +503,17 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
 
     // Without "=?" nothing can be a word and the value is its own result.
     if (!src.contains("=?"))
-        return textOrLocaleReading(src.constData(), src.size(), usedCharset);
+        return textOrLocaleText(src.constData(), src.size(), usedCharset);
+
     HeaderScanner scanner(usedCharset, defaultCharset, option);
     const ByteBuffer &result = scanner.scan(src);
-    return textOrLocaleReading(result.constData(), result.size(), usedCharset);
+    QString text = utf8Text(result.constData(), result.size());
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
+    if (!scanner.hasUnconvertedRuns())
+        return localeText(result.constData(), result.size(), usedCharset);
+    const ByteBuffer exact = scanner.exactResult();
+    return textOrLocaleText(exact.constData(), exact.size(), usedCharset);
 }
 
 QString decodeRFC2047String(const QString &src)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void decodeUnknownEncodingWarns();
     void decodeStringOverload_data();
     void decodeStringOverload();
+    void decodeUtf8RunsAsConverted();
 
     void corpus_data();
     void corpus();
@@ -225,6 +226,89 @@ void TestRfc2047::decodeStringOverload()
     QFETCH(QString, input);
     QFETCH(QString, text);
     QCOMPARE(Palvo::decodeRFC2047String(input), text);
+}
+
+namespace {
+
+// What decoding P + words + Q gives, with the words in UTF-8 and adjacent:
+// the joined words converted (word by word if that reads better), then
+// the whole read as UTF-8 up to a NUL, or in the locale's charset if that
+// holds a replacement character.
+QString expectedUtf8Decoding(const QByteArray &before, const QByteArrayList &words,
+                             const QByteArray &after)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QString text = utf8->toUnicode(words.join());
+    if (words.size() > 1 && text.contains(QChar::ReplacementCharacter)) {
+        QString separate;
+        for (const QByteArray &word : words)
+            separate += utf8->toUnicode(word);
+        if (separate.count(QChar::ReplacementCharacter) < text.count(QChar::ReplacementCharacter))
+            text = separate;
+    }
+    const QByteArray bytes = before + text.toUtf8() + after;
+    const QString result = QString::fromUtf8(bytes.constData(),
+                                             int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+    if (!result.contains(QChar::ReplacementCharacter))
+        return result;
+    return QTextCodec::codecForLocale()->toUnicode(bytes);
+}
+
+} // namespace
+
+// Runs of UTF-8 words that look clean are left unconverted until the whole
+// result proves valid; random mixes of good and broken sequences, cut
+// anywhere between words and glued to 8-bit text, must decode as if every
+// run had been converted.
+void TestRfc2047::decodeUtf8RunsAsConverted()
+{
+    const QByteArray pieces[] = {"a",
+                                 " ",
+                                 "\xc3\xa9",
+                                 "\xe2\x82\xac",
+                                 "\xf0\x9f\x98\x80",
+                                 "\xef\xbb\xbf",
+                                 "\xed\xa0\x80",
+                                 "\xc0\xaf",
+                                 "\xef\xbf\xbe",
+                                 "\xf4\x90\x80\x80",
+                                 "\x80",
+                                 "\xc3",
+                                 "\xe2\x82",
+                                 "\xff",
+                                 QByteArray(1, '\0')};
+    const QByteArray befores[] = {"", "x ", "\xe9 ", "\xc3", "\xe2\x82"};
+    const QByteArray afters[] = {"", " y", " \xa9", "\xa9", "\x82\xac"};
+    QRandomGenerator random(8);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray bytes;
+        const int count = random.bounded(6);
+        for (int j = 0; j < count; ++j)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        QByteArrayList words;
+        int start = 0;
+        while (start < bytes.size() || words.isEmpty()) {
+            const int size = random.bounded(bytes.size() - start + 1);
+            words << bytes.mid(start, size);
+            start += size;
+            if (words.size() == 3) {
+                words.last() += bytes.mid(start);
+                break;
+            }
+        }
+        const QByteArray before = befores[random.bounded(int(std::size(befores)))];
+        const QByteArray after = afters[random.bounded(int(std::size(afters)))];
+        QByteArray header = before;
+        for (const QByteArray &word : words) {
+            if (header.endsWith("?=") && random.bounded(2))
+                header += "\r\n ";
+            header += "=?utf-8?B?" + word.toBase64() + "?=";
+        }
+        header += after;
+        const QString expected = expectedUtf8Decoding(before, words, after);
+        const QString decoded = Palvo::decodeRFC2047String(header, nullptr, "utf-8");
+        QVERIFY2(decoded == expected, header.toPercentEncoding().constData());
+    }
 }
 
 // Real-world header values: the well-formed ones encoded and decoded by
