@@ -59,11 +59,12 @@ QTextCodec *resolveCharset(const QByteArray &name, bool &ok)
 }
 
 // Charset names that resolved before, with their codec and reported name.
-// Charset resolution only ever adds to its cache, so a name that resolved
-// once resolves the same way again; mail uses a handful of charsets, and
-// these few slots spare the lookup and the interning for nearly every
-// header. Names that did not resolve are not kept. Filled, like the name
-// registry, without a lock.
+// Charset resolution only ever adds to its cache (the empty name keeps the
+// locale's codec of its first lookup), so a name that resolved once
+// resolves the same way again; mail uses a handful of charsets, and these
+// few slots spare the lookup and the interning for nearly every header.
+// Names that did not resolve are not kept. Filled, like the name registry,
+// without a lock.
 struct ResolvedCharset {
     QByteArray name;
     QTextCodec *codec = nullptr;
@@ -106,8 +107,8 @@ struct EncodedWord {
 };
 
 // What one decodeRFC2047String() call remembers of the last charset it
-// resolved: real headers repeat one charset in every word.
-// The charset is kept as a pointer into the header being decoded.
+// resolved (as a pointer into the header): real headers repeat one charset
+// in every word.
 struct LookupMemo {
     bool haveCharset = false;
     bool useDefault = false;
