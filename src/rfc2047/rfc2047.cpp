@@ -36,15 +36,16 @@ QByteArray internCharsetName(const QByteArray &name)
     return charsetNameRegistry.constLast();
 }
 
-QByteArray mergeUsedCharset(const QByteArray &current, const QByteArray &used)
+// Sets @p current to the charset to report after a further use of @p used.
+// In place, since nearly every word repeats the charset already reported.
+void mergeUsedCharset(QByteArray &current, const QByteArray &used)
 {
-    if (used.isEmpty())
-        return current;
+    if (used.isEmpty() || current.constData() == used.constData())
+        return;
     if (current.isEmpty())
-        return used;
-    if (current == used)
-        return current;
-    return QByteArrayLiteral("UTF-8");
+        current = used;
+    else if (current != used)
+        current = QByteArrayLiteral("UTF-8");
 }
 
 inline bool isWhiteSpace(char c)
@@ -240,7 +241,7 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
 
     resolveWordCharset(charsetBegin, charsetEnd, defaultCharset, option, memo);
     if (usedCharset)
-        *usedCharset = mergeUsedCharset(*usedCharset, memo.reportedName);
+        mergeUsedCharset(*usedCharset, memo.reportedName);
     if (!memo.textCodec || !memo.ok)
         return false;
 
@@ -482,7 +483,7 @@ QString localeText(const char *bytes, int size, QByteArray *usedCharset)
 {
     QTextCodec *locale = QTextCodec::codecForLocale();
     if (usedCharset)
-        *usedCharset = mergeUsedCharset(*usedCharset, internCharsetName(locale->name()));
+        mergeUsedCharset(*usedCharset, internCharsetName(locale->name()));
     return locale->toUnicode(bytes, size);
 }
 
@@ -490,6 +491,20 @@ QString textOrLocaleText(const char *bytes, int size, QByteArray *usedCharset)
 {
     QString text = utf8Text(bytes, size);
     return text.contains(QChar::ReplacementCharacter) ? localeText(bytes, size, usedCharset) : text;
+}
+
+// Whether @p src holds "=?", the start of every word.
+bool mayHoldWord(const QByteArray &src)
+{
+    const char *p = src.constData();
+    const char *const end = p + src.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '=', size_t(end - p))))) {
+        if (++p == end)
+            return false;
+        if (*p == '?')
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -503,7 +518,7 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
         return QString();
 
     // Without "=?" nothing can be a word and the value is its own result.
-    if (!src.contains("=?"))
+    if (!mayHoldWord(src))
         return textOrLocaleText(src.constData(), src.size(), usedCharset);
 
     HeaderScanner scanner(usedCharset, defaultCharset, option);
