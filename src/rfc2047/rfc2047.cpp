@@ -202,22 +202,26 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
     if (p == end)
         return false;
 
+    // The charset and encoding sections are short: plain loops beat memchr.
     const char *charsetBegin = p;
-    p = static_cast<const char *>(std::memchr(p, '?', size_t(end - p)));
-    if (!p)
+    const char *charsetEnd = nullptr; // RFC 2231 5: a language tag may follow "*"
+    while (p != end && *p != '?') {
+        if (*p == '*' && !charsetEnd)
+            charsetEnd = p;
+        ++p;
+    }
+    if (p == end)
         return false;
-    const char *charsetEnd = p;
-    // RFC 2231 5: a language tag may follow the charset after "*"; it is
-    // recognised and dropped.
-    if (const void *star = std::memchr(charsetBegin, '*', size_t(charsetEnd - charsetBegin)))
-        charsetEnd = static_cast<const char *>(star);
+    if (!charsetEnd)
+        charsetEnd = p;
 
     ++p;
     if (p == end)
         return false;
     const char *encodingBegin = p;
-    p = static_cast<const char *>(std::memchr(p, '?', size_t(end - p)));
-    if (!p)
+    while (p != end && *p != '?')
+        ++p;
+    if (p == end)
         return false;
     const char *encodingEnd = p;
 
