@@ -2,6 +2,8 @@
 
 #include "email/addressparser_p.h"
 
+#include <palvo/codecs.h>
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringBuilder>
 
@@ -45,12 +47,27 @@ QString addQuoteEscapes(const QString &text)
     return escaped;
 }
 
-using DomainConversion = QString (*)(const QString &);
+QByteArray decodedWords(const QByteArray &bytes)
+{
+    QByteArray usedCharset;
+    return Palvo::decodeRFC2047String(bytes, &usedCharset, QByteArray(),
+                                      Palvo::PreferDeclaredCharset)
+        .toUtf8();
+}
 
-// Rewrites every address of a list in normal form; the domain goes through
-// convertAddrSpec and, with decodeWords, display name and comment through
-// RFC 2047 decoding first.
-QString normalizeAddressList(const QString &addresses, DomainConversion convertAddrSpec)
+// fromIdn() answers an empty string for a domain that does not decode;
+// dropping the address for it would lose mail, so it stays as written.
+QString decodedAddrSpec(const QString &addrSpec)
+{
+    const QString decoded = fromIdn(addrSpec);
+    return decoded.isEmpty() && !addrSpec.isEmpty() ? addrSpec : decoded;
+}
+
+enum class Direction { Decode, Encode };
+
+// Rewrites every address of a list in normal form. Decoding also turns the
+// encoded-words of display name and comment into text.
+QString normalizeAddressList(const QString &addresses, Direction direction)
 {
     if (addresses.isEmpty())
         return addresses;
@@ -66,9 +83,15 @@ QString normalizeAddressList(const QString &addresses, DomainConversion convertA
             continue;
         if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) != Valid)
             continue;
-        normalized.append(normalizedAddress(QString::fromUtf8(displayName),
-                                            convertAddrSpec(QString::fromUtf8(addrSpec)),
-                                            QString::fromUtf8(comment)));
+        const QString spec = QString::fromUtf8(addrSpec);
+        if (direction == Direction::Decode) {
+            displayName = decodedWords(displayName);
+            comment = decodedWords(comment);
+        }
+        normalized.append(
+            normalizedAddress(QString::fromUtf8(displayName),
+                              direction == Direction::Decode ? decodedAddrSpec(spec) : toIdn(spec),
+                              QString::fromUtf8(comment)));
     }
     return normalized.join(QLatin1String(", "));
 }
@@ -133,9 +156,28 @@ QString toIdn(const QString &addrSpec)
     return addrSpec.leftRef(at + 1) % domain;
 }
 
+QString normalizeAddressesAndDecodeIdn(const QString &addresses)
+{
+    return normalizeAddressList(addresses, Direction::Decode);
+}
+
 QString normalizeAddressesAndEncodeIdn(const QString &addresses)
 {
-    return normalizeAddressList(addresses, toIdn);
+    return normalizeAddressList(addresses, Direction::Encode);
+}
+
+QUrl encodeMailtoUrl(const QString &mailbox)
+{
+    const QByteArray encoded = Palvo::encodeRFC2047String(mailbox, QByteArrayLiteral("utf-8"));
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QString::fromLatin1(encoded.constData()), QUrl::DecodedMode);
+    return url;
+}
+
+QString decodeMailtoUrl(const QUrl &mailtoUrl)
+{
+    return Palvo::decodeRFC2047String(mailtoUrl.path(QUrl::FullyDecoded));
 }
 
 } // namespace TevEmailAddress

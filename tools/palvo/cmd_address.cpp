@@ -1,14 +1,192 @@
+// palvo address split | check [--list | --simple] [ADDRESS...] | normalize [--encode-idn]
+// palvo mailto encode|decode [TEXT...]
 #include "command.h"
 
+#include <palvo/tevemailaddress.h>
+
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 
-int runAddress(const QStringList &)
+#include <functional>
+
+namespace {
+
+const char *const parseResultNames[] = {
+    "Valid",           "EmptyInput",         "TrailingEscape",    "ParenthesisMismatch",
+    "NoDomain",        "AngleNotClosed",     "StrayClosingAngle", "SeveralAtSigns",
+    "StrayComma",      "NoAtSign",           "NoLocalPart",       "QuoteNotClosed",
+    "NoActualAddress", "ForbiddenCharacter", "BadDisplayName",    "MissingDot",
+};
+static_assert(sizeof(parseResultNames) / sizeof(parseResultNames[0])
+                  == TevEmailAddress::MissingDot + 1,
+              "one name per EmailParseResult value");
+
+bool writeLine(const QString &text)
 {
-    return fail(ExitFailure, QStringLiteral("this command is not built yet"));
+    return writeOut(text.toUtf8() + '\n');
 }
 
-int runMailto(const QStringList &)
+// Messages may hold line breaks; the tool prints one line per input.
+QString oneLine(QString message)
 {
-    return fail(ExitFailure, QStringLiteral("this command is not built yet"));
+    return message.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
+// Runs handle on each argument, or on each line of standard input when
+// there are none. handle returns false when the input failed its check;
+// writeFailed is set when output could not be written.
+int forEachInput(const QStringList &inputs, const std::function<bool(const QString &)> &handle,
+                 const bool &writeFailed)
+{
+    bool allPassed = true;
+    if (!inputs.isEmpty()) {
+        for (const QString &input : inputs) {
+            allPassed = handle(input) && allPassed;
+            if (writeFailed)
+                break;
+        }
+    } else {
+        LineReader reader;
+        QByteArray line;
+        while (!writeFailed && reader.next(line))
+            allPassed = handle(QString::fromUtf8(line)) && allPassed;
+        if (reader.error())
+            return fail(ExitFailure, QStringLiteral("cannot read standard input"));
+    }
+    if (writeFailed)
+        return fail(ExitFailure, QStringLiteral("cannot write to standard output"));
+    return allPassed ? ExitOk : ExitFailure;
+}
+
+int runCheck(QStringList args)
+{
+    enum class Mode { Single, List, Simple } mode = Mode::Single;
+    if (!args.isEmpty() && args.first() == QLatin1String("--list")) {
+        mode = Mode::List;
+        args.removeFirst();
+    } else if (!args.isEmpty() && args.first() == QLatin1String("--simple")) {
+        mode = Mode::Simple;
+        args.removeFirst();
+    }
+    if (!args.isEmpty() && args.first() == QLatin1String("--"))
+        args.removeFirst();
+    else if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")))
+        return fail(ExitUsage,
+                    QStringLiteral("usage: palvo address check [--list | --simple] "
+                                   "[ADDRESS...]"));
+
+    bool writeFailed = false;
+    return forEachInput(
+        args,
+        [mode, &writeFailed](const QString &input) {
+            if (mode == Mode::Simple) {
+                const bool valid = TevEmailAddress::isValidSimpleAddress(input);
+                const QString text = valid ? QStringLiteral("valid")
+                                           : QLatin1String("invalid: ")
+                        + oneLine(TevEmailAddress::simpleEmailAddressErrorMsg());
+                writeFailed = writeFailed || !writeLine(text);
+                return valid;
+            }
+            QString badAddress;
+            const TevEmailAddress::EmailParseResult result = mode == Mode::List
+                ? TevEmailAddress::isValidAddressList(input, badAddress)
+                : TevEmailAddress::isValidAddress(input);
+            QString text = QLatin1String(parseResultNames[result]);
+            if (mode == Mode::List && result != TevEmailAddress::Valid)
+                text += QStringLiteral(" (\"%1\")").arg(badAddress);
+            text
+                += QLatin1String(": ") + oneLine(TevEmailAddress::emailParseResultToString(result));
+            writeFailed = writeFailed || !writeLine(text);
+            return result == TevEmailAddress::Valid;
+        },
+        writeFailed);
+}
+
+int runSplit(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return fail(ExitUsage, QStringLiteral("usage: palvo address split"));
+    bool writeFailed = false;
+    return forEachInput(
+        args,
+        [&writeFailed](const QString &line) {
+            const QStringList addresses = TevEmailAddress::splitAddressList(line);
+            for (const QString &address : addresses)
+                writeFailed = writeFailed || !writeLine(address);
+            return true;
+        },
+        writeFailed);
+}
+
+int runNormalize(const QStringList &args)
+{
+    bool encode = false;
+    if (args.size() == 1 && args.first() == QLatin1String("--encode-idn"))
+        encode = true;
+    else if (!args.isEmpty())
+        return fail(ExitUsage, QStringLiteral("usage: palvo address normalize [--encode-idn]"));
+    bool writeFailed = false;
+    return forEachInput(
+        QStringList(),
+        [encode, &writeFailed](const QString &line) {
+            const QString normalized = encode
+                ? TevEmailAddress::normalizeAddressesAndEncodeIdn(line)
+                : TevEmailAddress::normalizeAddressesAndDecodeIdn(line);
+            writeFailed = writeFailed || !writeLine(normalized);
+            return true;
+        },
+        writeFailed);
+}
+
+} // namespace
+
+int runAddress(const QStringList &args)
+{
+    const QString usage = QStringLiteral(
+        "usage: palvo address split | check [--list | --simple] [ADDRESS...] | normalize "
+        "[--encode-idn]");
+    if (args.isEmpty())
+        return fail(ExitUsage, usage);
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("split"))
+        return runSplit(rest);
+    if (sub == QLatin1String("check"))
+        return runCheck(rest);
+    if (sub == QLatin1String("normalize"))
+        return runNormalize(rest);
+    return fail(ExitUsage, usage);
+}
+
+int runMailto(const QStringList &args)
+{
+    const QString usage = QStringLiteral("usage: palvo mailto encode|decode [TEXT...]");
+    if (args.isEmpty())
+        return fail(ExitUsage, usage);
+    const QString sub = args.first();
+    QStringList rest = args.mid(1);
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--"))
+        rest.removeFirst();
+    bool writeFailed = false;
+    if (sub == QLatin1String("encode")) {
+        return forEachInput(
+            rest,
+            [&writeFailed](const QString &mailbox) {
+                const QUrl url = TevEmailAddress::encodeMailtoUrl(mailbox);
+                writeFailed = writeFailed || !writeOut(url.toEncoded() + '\n');
+                return true;
+            },
+            writeFailed);
+    }
+    if (sub == QLatin1String("decode")) {
+        return forEachInput(
+            rest,
+            [&writeFailed](const QString &text) {
+                const QString mailbox = TevEmailAddress::decodeMailtoUrl(QUrl(text));
+                writeFailed = writeFailed || !writeLine(mailbox);
+                return true;
+            },
+            writeFailed);
+    }
+    return fail(ExitUsage, usage);
+}
