@@ -1,16 +1,18 @@
 // Address-list work on 10,000 realistic header values: splitting,
 // validation and the decoding normaliser, next to GMime's address-list
 // parser on the same lists when GMime is available. Rates are lists/s.
+// GLib names a struct member "signals", which Qt defines as a keyword
+// macro: GMime must come before any Qt header.
+#ifdef PALVO_HAVE_GMIME
+#include <gmime/gmime.h>
+#endif
+
 #include <palvo/tevemailaddress.h>
 
 #include <QtCore/QByteArrayList>
 #include <QtCore/QStringList>
 
 #include <benchmark/benchmark.h>
-
-#ifdef PALVO_HAVE_GMIME
-#include <gmime/gmime.h>
-#endif
 
 #include <cstdint>
 

@@ -171,6 +171,11 @@ EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displa
     comment = QByteArray("");
     if (address.isEmpty())
         return EmptyInput;
+    // No part can outgrow the input; reserving spares the growth steps of
+    // the byte-by-byte appends.
+    displayName.reserve(address.size());
+    addrSpec.reserve(address.size());
+    comment.reserve(address.size());
 
     EmailParseResult result;
     {

@@ -21,6 +21,13 @@ private Q_SLOTS:
     void idn();
     void encodeIdnList_data();
     void encodeIdnList();
+    void decodeIdnList_data();
+    void decodeIdnList();
+    void decodeIdnListKeepsUndecodableAddrSpec_data();
+    void decodeIdnListKeepsUndecodableAddrSpec();
+    void mailto_data();
+    void mailto();
+    void decodeMailtoIgnoresScheme();
 };
 
 void TestAddressNormalization::normalizedAddress_data()
@@ -236,6 +243,94 @@ void TestAddressNormalization::encodeIdnList()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(normalizeAddressesAndEncodeIdn(input), expected);
+}
+
+void TestAddressNormalization::decodeIdnList_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("comment-becomes-name") << "a@b.c (Ann), d@e.f" << "Ann <a@b.c>, d@e.f";
+    QTest::newRow("unsplittable-dropped") << "x@y.z, Ann <a@b.c, d@e.f" << "x@y.z, d@e.f";
+    QTest::newRow("encoded-word-name") << "=?utf-8?q?Ann?= <a@b.c>" << "Ann <a@b.c>";
+    QTest::newRow("decoded-name-gets-quotes")
+            << "=?utf-8?q?Lee=2C_Ann?= <a@b.c>" << "\"Lee, Ann\" <a@b.c>";
+    QTest::newRow("encoded-word-comment")
+            << "a@b.c (=?iso-8859-1?q?J=F6rg?=)" << QString::fromUtf8("J\xc3\xb6rg <a@b.c>");
+    QTest::newRow("ace-domain-decoded")
+            << "=?UTF-8?B?SsO2cmc=?= <j@xn--bcher-kva.de>"
+            << QString::fromUtf8("J\xc3\xb6rg <j@b\xc3\xbc" "cher.de>");
+    QTest::newRow("override-in-encoded-name-stripped")
+            << "=?utf-8?q?Ann=E2=80=AEeeL?= <a@b.c>" << "AnneeL <a@b.c>";
+}
+
+void TestAddressNormalization::decodeIdnList()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(normalizeAddressesAndDecodeIdn(input), expected);
+}
+
+void TestAddressNormalization::decodeIdnListKeepsUndecodableAddrSpec_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    // fromIdn gives an empty string for each of these domains; the address
+    // used to come out as "Ann <>" or vanish altogether.
+    QTest::newRow("ace-decoding-to-ascii") << "Ann <a@xn--example-.org>" << "Ann <a@xn--example-.org>";
+    QTest::newRow("bare-ace-decoding-to-ascii") << "a@xn--example-.org" << "a@xn--example-.org";
+    QTest::newRow("leading-hyphen") << "a@-x.org, b@c.d" << "a@-x.org, b@c.d";
+    QTest::newRow("empty-domain") << "Ann <a@>" << "Ann <a@>";
+    QTest::newRow("beyond-latin1")
+            << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp")
+            << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp");
+}
+
+void TestAddressNormalization::decodeIdnListKeepsUndecodableAddrSpec()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QByteArray name, spec, comment;
+    QVERIFY(TevEmailAddress::splitAddress(expected.section(QLatin1Char(','), 0, 0).toUtf8(), name,
+                                          spec, comment)
+            == Valid);
+    QVERIFY(fromIdn(QString::fromUtf8(spec)).isEmpty()); // the condition being mended
+    QCOMPARE(normalizeAddressesAndDecodeIdn(input), expected);
+}
+
+void TestAddressNormalization::mailto_data()
+{
+    QTest::addColumn<QString>("mailbox");
+    QTest::addColumn<bool>("encoded"); // the path holds an encoded-word
+
+    QTest::newRow("ascii") << "Ann Lee <a@b.c>" << false;
+    QTest::newRow("non-ascii") << QString::fromUtf8("J\xc3\xb6rg <j@b.c>") << true;
+    QTest::newRow("bare") << "a@b.c" << false;
+}
+
+void TestAddressNormalization::mailto()
+{
+    QFETCH(QString, mailbox);
+    QFETCH(bool, encoded);
+
+    const QUrl url = encodeMailtoUrl(mailbox);
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (encoded)
+        QVERIFY2(path.contains(QLatin1String("=?utf-8?"), Qt::CaseInsensitive), qPrintable(path));
+    else
+        QCOMPARE(path, mailbox);
+    QCOMPARE(decodeMailtoUrl(url), mailbox);
+    // Through its text form too, as a link would carry it.
+    QCOMPARE(decodeMailtoUrl(QUrl(url.toString())), mailbox);
+}
+
+void TestAddressNormalization::decodeMailtoIgnoresScheme()
+{
+    QCOMPARE(decodeMailtoUrl(QUrl(QStringLiteral("http:=%3Futf-8%3Fq%3FJ=C3=B6rg%3F="))),
+             QString::fromUtf8("J\xc3\xb6rg"));
 }
 
 QTEST_APPLESS_MAIN(TestAddressNormalization)

@@ -125,6 +125,10 @@ void TestAddressReliability::hostileInput()
     QCOMPARE(idn.isNull(), fromIdn.isNull());
     QCOMPARE(toIdn(input), input);
     QCOMPARE(normalizeAddressesAndEncodeIdn(input), listIsInput ? input : QString());
+    // No encoded-words, no name, and an addr-spec kept as written even where
+    // its domain does not decode: the same text as the encoding direction.
+    QCOMPARE(normalizeAddressesAndDecodeIdn(input), listIsInput ? input : QString());
+    QCOMPARE(decodeMailtoUrl(encodeMailtoUrl(input)), input);
 }
 
 QTEST_APPLESS_MAIN(TestAddressReliability)
