@@ -25,6 +25,17 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+struct LoggedMessage {
+    QString category;
+    QString text;
+};
+QVector<LoggedMessage> loggedMessages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    loggedMessages.append({QString::fromLatin1(context.category), text});
+}
+
 } // namespace
 
 class TestAddressValidation : public QObject
@@ -41,6 +52,7 @@ private Q_SLOTS:
     void messagesFollowTheTranslator();
     void isValidSimpleAddress_data();
     void isValidSimpleAddress();
+    void debugMessagesGoToLumCodecs();
 };
 
 void TestAddressValidation::isValidAddress_data()
@@ -211,6 +223,30 @@ void TestAddressValidation::isValidSimpleAddress()
     QFETCH(QString, input);
     QFETCH(bool, valid);
     QCOMPARE(TevEmailAddress::isValidSimpleAddress(input), valid);
+}
+
+void TestAddressValidation::debugMessagesGoToLumCodecs()
+{
+    loggedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    QString bad;
+    TevEmailAddress::isValidAddressList(QStringLiteral("a@b.c, d@e"), bad);
+    QVERIFY2(loggedMessages.isEmpty(), "debug output is off unless the rules enable it");
+
+    QLoggingCategory::setFilterRules(QStringLiteral("lum.codecs.debug=true"));
+    TevEmailAddress::isValidAddressList(QStringLiteral("a@b.c, d@e"), bad);
+    QString error;
+    extractEmailAddress(QByteArray("a@b.c, d"), error);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(loggedMessages.size(), 3);
+    for (const LoggedMessage &message : qAsConst(loggedMessages))
+        QCOMPARE(message.category, QStringLiteral("lum.codecs"));
+    QVERIFY(loggedMessages.at(0).text.contains(QLatin1String(" address")));
+    QVERIFY(loggedMessages.at(1).text.contains(QLatin1String("d@e")));
+    QVERIFY(loggedMessages.at(2).text.startsWith(QLatin1String("Input:")));
+    QVERIFY(loggedMessages.at(2).text.contains(emailParseResultToString(StrayComma)));
 }
 
 QTEST_MAIN(TestAddressValidation)
