@@ -139,6 +139,29 @@ inline int qpSpecialBits(__m128i v)
                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
     return _mm_movemask_epi8(_mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
 }
+
+inline __m128i bytesInRange(__m128i v, char low, char high)
+{
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+}
+
+// Marks the bytes that the "q" (or, with @p percent, the RFC 2231) encoder
+// escapes. Setting bit 5 folds upper-case letters onto lower-case ones.
+inline int qUnsafeBits(__m128i v, bool percent)
+{
+    __m128i safe = _mm_or_si128(bytesInRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
+                                bytesInRange(v, '0', '9'));
+    safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8('!')));
+    safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8('+')));
+    safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
+    if (!percent) {
+        safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8('*')));
+        safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+        safe = _mm_or_si128(safe, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    }
+    return ~_mm_movemask_epi8(safe) & 0xFFFF;
+}
 #endif
 
 // The fast loops store whole words and may write up to 15 bytes past what
@@ -537,6 +560,63 @@ bool Rfc2047QEncodingEncoder::writeDueDigit(char *&dcursor)
     return s.hexStep == 0;
 }
 
+void Rfc2047QEncodingEncoder::encodeRuns(const char *&scursor, const char *const send,
+                                         char *&dcursor, const char *const dend)
+{
+    char stage[stageSize + stageOverrun];
+    const bool percent = m_escape == '%';
+    while (scursor != send) {
+        const std::ptrdiff_t n = std::min<std::ptrdiff_t>(
+            send - scursor, std::min<std::ptrdiff_t>(stageSize, dend - dcursor) / 3);
+        if (n <= 0)
+            return;
+        const uchar *p = reinterpret_cast<const uchar *>(scursor);
+        const uchar *const stop = p + n;
+        char *o = stage;
+        while (p < stop) {
+#ifdef __SSE2__
+            if (stop - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const int bits = qUnsafeBits(v, percent);
+                const int run = bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
+                const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+                // "q" writes space as "_"; RFC 2231 escapes it, so it never
+                // reaches here.
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o),
+                                 _mm_add_epi8(v, _mm_and_si128(space, _mm_set1_epi8('_' - ' '))));
+                o += run;
+                p += run;
+                if (run == 16)
+                    continue;
+            }
+#endif
+            const uchar c = *p++;
+            const uchar safe = m_safe[c];
+            if (safe == 1) {
+                *o++ = char(c);
+                continue;
+            }
+            if (safe == 2) {
+                *o++ = '_';
+                continue;
+            }
+            // Escapes come in clusters (UTF-8, binary): take all of one here.
+            for (uchar e = c;;) {
+                o[0] = m_escape;
+                o[1] = upperHexDigits[e >> 4];
+                o[2] = upperHexDigits[e & 0xF];
+                o += 3;
+                if (p == stop || m_safe[*p] != 0)
+                    break;
+                e = *p++;
+            }
+        }
+        std::memcpy(dcursor, stage, size_t(o - stage));
+        dcursor += o - stage;
+        scursor = reinterpret_cast<const char *>(p);
+    }
+}
+
 bool Rfc2047QEncodingEncoder::encode(const char *&scursor, const char *const send, char *&dcursor,
                                      const char *const dend)
 {
@@ -549,27 +629,9 @@ bool Rfc2047QEncodingEncoder::encode(const char *&scursor, const char *const sen
             continue;
         }
         // While three bytes of room are left per input byte, escape whole
-        // runs in place.
-        const std::ptrdiff_t n = std::min<std::ptrdiff_t>(send - scursor, (dend - dcursor) / 3);
-        if (n > 0) {
-            const uchar *p = reinterpret_cast<const uchar *>(scursor);
-            const uchar *const stop = p + n;
-            char *o = dcursor;
-            for (; p < stop; ++p) {
-                const uchar c = *p;
-                const uchar safe = m_safe[c];
-                if (safe == 1) {
-                    *o++ = char(c);
-                } else if (safe == 2) {
-                    *o++ = '_';
-                } else {
-                    *o++ = m_escape;
-                    *o++ = upperHexDigits[c >> 4];
-                    *o++ = upperHexDigits[c & 0xF];
-                }
-            }
-            scursor = reinterpret_cast<const char *>(p);
-            dcursor = o;
+        // runs at a time.
+        if (dend - dcursor >= 3) {
+            encodeRuns(scursor, send, dcursor, dend);
             continue;
         }
         const uchar c = uchar(*scursor++);
@@ -638,19 +700,20 @@ void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *cons
 #ifdef __SSE2__
     const __m128i escape = _mm_set1_epi8(m_escape);
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i underscore = _mm_set1_epi8(kind[uchar('_')] == PlainSpace ? '_' : m_escape);
+    // Where "_" means space it turns into one on the way.
+    const __m128i underscore = _mm_set1_epi8('_');
+    const __m128i toSpace = _mm_set1_epi8(kind[uchar('_')] == PlainSpace ? '_' - ' ' : 0);
 #endif
     while (p < stop) {
 #ifdef __SSE2__
-        // Copy up to the next byte that needs a look; the store may run
-        // ahead of the bytes kept, within the room bounded above.
+        // Copy up to the next byte that needs a look.
         if (stop - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const int bits = _mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr)),
-                             _mm_cmpeq_epi8(v, underscore)));
+            const int bits
+                = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr)));
             const int run = bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+            const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, underscore), toSpace);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_sub_epi8(v, spaces));
             o += run;
             p += run;
             if (run == 16)

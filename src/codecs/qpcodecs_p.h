@@ -114,6 +114,8 @@ public:
 
 private:
     bool writeDueDigit(char *&dcursor);
+    void encodeRuns(const char *&scursor, const char *const send, char *&dcursor,
+                    const char *const dend);
 
     QEncodeState m_state;
     const uchar *const m_safe; // 1 for bytes written literally
