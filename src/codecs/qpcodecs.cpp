@@ -181,8 +181,8 @@ int escapedEncodedSize(int insize)
     return clampedSize(3 * qint64(insize));
 }
 
-// Decoded output never exceeds the input; the CR LF form keeps the old,
-// roomier bound.
+// Decoded output never exceeds the input; decoders made for CR LF are
+// promised twice the room.
 int escapedDecodedSize(int insize, Codec::NewlineType newline)
 {
     return clampedSize((newline == Codec::CrLf ? 2 : 1) * qint64(insize) + 2);
@@ -261,8 +261,8 @@ Decoder *Rfc2231EncodingCodec::makeDecoder(NewlineType newline) const
 //
 // The byte-wise path below reads input into the ring and emits a byte only
 // once it is known whether the byte ends its line. encodeWithLookahead() is
-// the same transform for input whose next two bytes are in view, written
-// straight into the output; both give the same bytes in every chunking.
+// the same transform for input whose next two bytes are in view, run by
+// whole runs at a time; both give the same bytes in every chunking.
 
 QuotedPrintableEncoder::QuotedPrintableEncoder(Codec::NewlineType newline)
     : Encoder(newline)
@@ -381,8 +381,8 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
         while (p < stop) {
 #ifdef __SSE2__
             // Plain bytes up to column 74 go out as they are, except a blank
-            // that ends its line. The store may run ahead of the bytes kept;
-            // the room reserved above covers it.
+            // that ends its line. The store may run ahead of the bytes kept,
+            // into the stage's slack.
             if (stop - p >= 16 && len < 75 && (len != 0 || qpKinds[*p] != QpLineStart)) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
                 const int bits = qpSpecialBits(v);
