@@ -4,9 +4,11 @@
 // overloads). Besides crashes, hangs and sanitizer reports it checks what
 // holds for every input: the text overloads are the byte overloads behind
 // a UTF-8 conversion, every parse result has a message, comparison is
-// reflexive and symmetric, and the normalisers are total.
+// reflexive and symmetric, the normalisers are total, and a mailbox comes
+// back from its mailto URL.
 #include "fuzzutil.h"
 
+#include <palvo/codecs.h>
 #include <palvo/tevemailaddress.h>
 
 #include <QtCore/QByteArray>
@@ -69,11 +71,14 @@ void fuzzExtraction(const QByteArray &bytes, const QString &text)
     fuzz::check(et == QString::fromUtf8(eb) && errT == errB,
                 "text extractEmailAddress differs from the byte form", bytes);
     fuzz::check(extractEmailAddress(utf8) == eb, "extractEmailAddress forms differ", bytes);
-    (void)extractEmailAddress(bytes, errB);
+    QString errRaw;
+    (void)extractEmailAddress(bytes, errRaw);
 
-    const QByteArray fb = firstEmailAddress(utf8, errB);
-    const QString ft = firstEmailAddress(text, errT);
-    fuzz::check(ft == QString::fromUtf8(fb) && errT == errB,
+    // Empty input leaves the message alone, so each call gets its own.
+    QString errFb, errFt;
+    const QByteArray fb = firstEmailAddress(utf8, errFb);
+    const QString ft = firstEmailAddress(text, errFt);
+    fuzz::check(ft == QString::fromUtf8(fb) && errFt == errFb,
                 "text firstEmailAddress differs from the byte form", bytes);
     fuzz::check(firstEmailAddress(text) == ft, "firstEmailAddress forms differ", bytes);
     (void)firstEmailAddress(bytes);
@@ -97,6 +102,20 @@ void fuzzNormalisation(const QByteArray &bytes, const QString &text)
     (void)fromIdn(text);
     (void)toIdn(text);
     (void)normalizeAddressesAndEncodeIdn(text);
+    (void)normalizeAddressesAndDecodeIdn(text);
+
+    // A mailbox survives its mailto URL. Text that already looks like an
+    // encoded-word, or holds NUL or U+FFFD, is left out: the decoder reads
+    // such text differently by design.
+    const QUrl url = encodeMailtoUrl(text);
+    fuzz::check(url.scheme() == QLatin1String("mailto"), "mailto scheme", bytes);
+    const QString back = decodeMailtoUrl(url);
+    if (!text.contains(QLatin1String("=?")) && !text.contains(QChar(0))
+        && !text.contains(QChar(0xFFFD))) {
+        const QByteArray encoded = Palvo::encodeRFC2047String(text, "utf-8");
+        fuzz::check(back == fuzz::expectedAfterUtf8RoundTrip(text, encoded),
+                    "decodeMailtoUrl(encodeMailtoUrl(x)) != x", bytes);
+    }
 }
 
 } // namespace

@@ -123,6 +123,27 @@ public:
     ~ExpectCritical() { MessageTrap::criticalIsFatal = true; }
 };
 
+// What the decoder gives back for @p encoded, the result of encoding @p text
+// (which holds no "=?") as "utf-8": the text itself, except that white space
+// which follows the one encoded-word at the very end of the header is
+// dropped. The word's Base64 holds no "?", so its first "?=" closes it.
+inline QString expectedAfterUtf8RoundTrip(const QString &text, const QByteArray &encoded)
+{
+    const int open = encoded.indexOf("=?");
+    if (open < 0)
+        return text;
+    const int b = encoded.indexOf("?B?", open);
+    const int close = b < 0 ? -1 : encoded.indexOf("?=", b + 3);
+    if (close < 0)
+        return text;
+    const QByteArray tail = encoded.mid(close + 2);
+    for (char c : tail) {
+        if (c != ' ' && (c < 9 || c > 13))
+            return text;
+    }
+    return text.left(text.size() - tail.size());
+}
+
 } // namespace fuzz
 
 #endif // PALVO_FUZZUTIL_H

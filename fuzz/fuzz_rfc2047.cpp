@@ -1,0 +1,91 @@
+// Fuzzes RFC 2047 header decoding and encoding.
+//
+// Input: byte 0 picks the option (bit 0) and the default charset (bits 1-3),
+// byte 1 (mod 24) is the length of a charset name that follows, the rest is
+// the header value. Besides crashes, hangs and sanitizer reports:
+// - the text overload equals the byte overload with "UTF-8" as default;
+// - the reported charset is upper case;
+// - text without "=" that is valid UTF-8 comes back unchanged;
+// - the encoder's result never holds a raw CR or LF, whatever the charset;
+// - decoding what the encoder wrote for "utf-8" gives the text back.
+#include "fuzzutil.h"
+
+#include <palvo/codecs.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdint>
+
+namespace {
+
+const char *const defaultCharsets[]
+    = {"", "UTF-8", "iso-8859-1", "utf-16", "shift_jis", "koi8-r", "iso-2022-jp", "x-no-such"};
+
+void checkDecode(const QByteArray &header, const QByteArray &defaultCharset,
+                 Palvo::CharsetOption option)
+{
+    QByteArray used("stale");
+    const QString decoded = Palvo::decodeRFC2047String(header, &used, defaultCharset, option);
+    fuzz::check(used == used.toUpper(), "reported charset is not upper case", header);
+    if (header.isEmpty())
+        fuzz::check(decoded.isNull() && used.isEmpty(), "empty header", header);
+    (void)Palvo::decodeRFC2047String(header, nullptr, defaultCharset, option);
+
+    const QString text = QString::fromUtf8(header);
+    QByteArray viaUtf8;
+    fuzz::check(Palvo::decodeRFC2047String(text)
+                    == Palvo::decodeRFC2047String(text.toUtf8(), &viaUtf8, "UTF-8",
+                                                  Palvo::PreferDeclaredCharset),
+                "text overload differs from the byte overload", header);
+
+    // Plain text is copied through: no "=" can start a word, and valid UTF-8
+    // without NUL needs no locale re-read.
+    if (!header.contains('=') && !header.contains('\0') && !text.contains(QChar(0xFFFD))
+        && text.toUtf8() == header)
+        fuzz::check(Palvo::decodeRFC2047String(header, nullptr, defaultCharset, option) == text,
+                    "plain text was not copied through", header);
+}
+
+void checkEncode(const QString &text, const QByteArray &charset)
+{
+    const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);
+    fuzz::check(!encoded.contains('\r') && !encoded.contains('\n'),
+                "encoded header holds a raw line break", text.toUtf8() + " | " + charset);
+
+    // Round trip through UTF-8. It cannot hold for text that already looks
+    // like an encoded-word, holds NUL or U+FFFD (which make the decoder
+    // re-read in the locale's charset), so those are left out.
+    if (text.contains(QLatin1String("=?")) || text.contains(QChar(0))
+        || text.contains(QChar(0xFFFD)))
+        return;
+    const QByteArray utf8 = Palvo::encodeRFC2047String(text, "utf-8");
+    const QString back = Palvo::decodeRFC2047String(utf8);
+    fuzz::check(back == fuzz::expectedAfterUtf8RoundTrip(text, utf8),
+                "decode(encode(x)) != x for utf-8", text.toUtf8());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::MessageTrap::install();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    if (size < 2 || size > 1 << 14)
+        return -1;
+    const auto option = (data[0] & 1) ? Palvo::IgnoreDeclaredCharset : Palvo::PreferDeclaredCharset;
+    const QByteArray defaultCharset(defaultCharsets[(data[0] >> 1) & 7]);
+    const int charsetLength = qMin(int(data[1] % 24), int(size) - 2);
+    const QByteArray charset(reinterpret_cast<const char *>(data) + 2, charsetLength);
+    const QByteArray header(reinterpret_cast<const char *>(data) + 2 + charsetLength,
+                            int(size) - 2 - charsetLength);
+
+    checkDecode(header, defaultCharset, option);
+    checkDecode(header, charset, option);
+    checkEncode(QString::fromUtf8(header), charset);
+    return 0;
+}
