@@ -129,6 +129,31 @@ __attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&in, const 
     }
 }
 
+// Writes whole "base64" lines, each after the line break that ends the full
+// line before it, while 64 bytes are readable and the line fits.
+__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const uchar *inEnd,
+                                                       char *&out, const char *outEnd, bool crlf)
+{
+    const qptrdiff need = 76 + (crlf ? 2 : 1);
+    while (inEnd - in >= 64 && outEnd - out >= need) {
+        if (crlf)
+            *out++ = '\r';
+        *out++ = '\n';
+        for (int block = 0; block < 4; ++block) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), encodeBlockSsse3(in));
+            in += 12;
+            out += 16;
+        }
+        // The last three groups: 12 of the 16 characters.
+        const __m128i tail = encodeBlockSsse3(in);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), tail);
+        const quint32 last = quint32(_mm_cvtsi128_si32(_mm_srli_si128(tail, 8)));
+        std::memcpy(out + 8, &last, 4);
+        in += 9;
+        out += 12;
+    }
+}
+
 // Decodes whole groups of alphabet characters, 16 characters at a time,
 // while 16 are readable and 12 bytes of output fit; stops at "=" and at
 // anything outside the alphabet that falls inside a group.
@@ -245,7 +270,14 @@ void Base64Encoder::encodeGroups(const char *&scursor, const char *const send, c
     const uchar *in = reinterpret_cast<const uchar *>(scursor);
     const uchar *const inEnd = reinterpret_cast<const uchar *>(send);
     char *out = dcursor;
+#ifdef PALVO_BASE64_SSSE3
+    const bool ssse3 = haveSsse3();
+#endif
     for (;;) {
+#ifdef PALVO_BASE64_SSSE3
+        if (m_lineBreaks && s.groupsOnLine >= groupsPerLine && ssse3)
+            encodeLinesSsse3(in, inEnd, out, dend, lineBreak == 2);
+#endif
         qptrdiff groups = (inEnd - in) / 3;
         qptrdiff room = dend - out;
         if (groups == 0)
@@ -268,7 +300,7 @@ void Base64Encoder::encodeGroups(const char *&scursor, const char *const send, c
         if (m_lineBreaks)
             s.groupsOnLine += int(groups);
 #ifdef PALVO_BASE64_SSSE3
-        if (haveSsse3())
+        if (ssse3)
             encodeBlocksSsse3(in, inEnd, groups, out);
 #endif
         const uchar *const end = in + groups * 3;
