@@ -14,9 +14,10 @@
 class QTextCodec;
 class TevUsAsciiTextCodec;
 
-// The lookup state of TevCharsets. Exported: its codecForName() overloads
-// are part of the library's ABI.
-class PALVO_EXPORT TevCharsetsPrivate
+// The lookup state of TevCharsets. Its codecForName() overloads are part of
+// the library's ABI, and the palvo tool reports lookupCodec()'s route; the
+// rest of the class stays hidden.
+class TevCharsetsPrivate
 {
 public:
     // Which step of lookupCodec() produced a codec (reported by the tool).
@@ -38,12 +39,12 @@ public:
 
     // "gb2312" and "gbk" (exactly) give GB18030; an unresolved name gives
     // ISO-8859-1, with ok set to false.
-    QTextCodec *codecForName(const QString &name);
-    QTextCodec *codecForName(const QString &name, bool &ok);
+    PALVO_EXPORT QTextCodec *codecForName(const QString &name);
+    PALVO_EXPORT QTextCodec *codecForName(const QString &name, bool &ok);
 
     // The cached lookup; nullptr when nothing resolves the name.
     QTextCodec *lookupCodec(const QByteArray &name) { return lookupCodec(name, nullptr); }
-    QTextCodec *lookupCodec(const QByteArray &name, Route *route);
+    PALVO_EXPORT QTextCodec *lookupCodec(const QByteArray &name, Route *route);
 
     bool isAsciiName(const QByteArray &name) const;
 
