@@ -25,7 +25,10 @@ palvo_install_packages() {
     $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Every option is passed explicitly: the scripts share build/, and a value
+# cached by one of them must not change what the other builds.
 palvo_configure_and_build() {
-    cmake -S "$PALVO_ROOT" -B "$PALVO_BUILD" -G Ninja "$@"
+    cmake -S "$PALVO_ROOT" -B "$PALVO_BUILD" -G Ninja \
+        -DPALVO_BUILD_TESTS=ON -DPALVO_BUILD_BENCHMARKS=ON -DPALVO_BUILD_TOOLS=ON "$@"
     cmake --build "$PALVO_BUILD"
 }
