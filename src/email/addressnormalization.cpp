@@ -6,6 +6,11 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringBuilder>
+#include <QtCore/QStringView>
+#include <QtCore/QUrl>
+#include <QtCore/QVarLengthArray>
+
+#include <cstring>
 
 namespace TevEmailAddress {
 
@@ -63,11 +68,83 @@ QString decodedAddrSpec(const QString &addrSpec)
     return decoded.isEmpty() && !addrSpec.isEmpty() ? addrSpec : decoded;
 }
 
-enum class Direction { Decode, Encode };
+// Whether nameNeedsQuotingPattern provably finds nothing in the text: it
+// holds only blanks, ASCII letters and digits and units from U+0080 up that
+// are not surrogates (a pair stands for a character above U+FFFF).
+bool isPlainName(QStringView text)
+{
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (u >= 0x80 ? ch.isSurrogate()
+                      : !(u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')
+                          || (u >= 'a' && u <= 'z')))
+            return false;
+    }
+    return true;
+}
 
-// Rewrites every address of a list in normal form. Decoding also turns the
-// encoded-words of display name and comment into text.
-QString normalizeAddressList(const QString &addresses, Direction direction)
+// Domains answered by QUrl::fromAce() before, per thread: address lists
+// repeat a few domains. Only ASCII domains without "--" are kept, for which
+// Qt neither decodes Punycode nor consults its IDN whitelist, which an
+// application may change at any time; such a domain always decodes alike.
+class AceDomainCache
+{
+public:
+    static bool isCacheable(QStringView domain)
+    {
+        QChar previous;
+        for (const QChar ch : domain) {
+            if (ch.unicode() >= 0x80 || (ch == QLatin1Char('-') && previous == ch))
+                return false;
+            previous = ch;
+        }
+        return true;
+    }
+
+    const QString *find(QStringView domain) const
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.domain.size() == domain.size() && !entry.domain.isNull()
+                && std::memcmp(entry.domain.constData(), domain.data(),
+                               size_t(domain.size()) * sizeof(QChar))
+                    == 0)
+                return &entry.decoded;
+        }
+        return nullptr;
+    }
+
+    const QString &insert(QStringView domain, const QString &decoded)
+    {
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % slotCount;
+        entry.domain = domain.toString();
+        entry.decoded = decoded;
+        return entry.decoded;
+    }
+
+private:
+    static constexpr int slotCount = 8;
+    struct Entry {
+        QString domain;
+        QString decoded;
+    };
+    Entry m_entries[slotCount];
+    int m_next = 0;
+};
+
+// QUrl::fromAce() of the domain's Latin-1 form.
+QString domainFromAce(QStringView domain)
+{
+    if (!AceDomainCache::isCacheable(domain))
+        return QUrl::fromAce(domain.toLatin1());
+    thread_local AceDomainCache cache;
+    if (const QString *decoded = cache.find(domain))
+        return *decoded;
+    return cache.insert(domain, QUrl::fromAce(domain.toLatin1()));
+}
+
+// Rewrites every address of a list in normal form, its domains in ACE.
+QString normalizeAddressListEncodingIdn(const QString &addresses)
 {
     if (addresses.isEmpty())
         return addresses;
@@ -83,17 +160,292 @@ QString normalizeAddressList(const QString &addresses, Direction direction)
             continue;
         if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) != Valid)
             continue;
-        const QString spec = QString::fromUtf8(addrSpec);
-        if (direction == Direction::Decode) {
-            displayName = decodedWords(displayName);
-            comment = decodedWords(comment);
-        }
-        normalized.append(
-            normalizedAddress(QString::fromUtf8(displayName),
-                              direction == Direction::Decode ? decodedAddrSpec(spec) : toIdn(spec),
-                              QString::fromUtf8(comment)));
+        normalized.append(normalizedAddress(QString::fromUtf8(displayName),
+                                            toIdn(QString::fromUtf8(addrSpec)),
+                                            QString::fromUtf8(comment)));
     }
     return normalized.join(QLatin1String(", "));
+}
+
+// The decoding normaliser works on the text itself where that provably
+// gives what the byte-level steps give: it skips the UTF-8 round trips,
+// the intermediate lists and most allocations. An address qualifies when
+// its UTF-8 form reads back unchanged: no surrogates, no byte-order mark.
+// Others take the byte-level steps.
+bool takesTextPath(QStringView piece)
+{
+    for (const QChar ch : piece) {
+        const ushort u = ch.unicode();
+        if (u >= 0xD800 && (u <= 0xDFFF || u == 0xFEFF))
+            return false;
+    }
+    return true;
+}
+
+// Whether QString::fromUtf8(text.toUtf8()) == text.
+bool readsBackFromUtf8(QStringView text)
+{
+    if (!text.isEmpty() && text.front().unicode() == 0xFEFF)
+        return false;
+    for (const QChar ch : text) {
+        if (ch.isNull() || ch.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+using TextBuffer = QVarLengthArray<QChar, 256>;
+
+// One part of an address as the byte-level parser collects it, written
+// into space sized for the whole address.
+class TextPart
+{
+public:
+    explicit TextPart(int capacity) { m_chars.resize(capacity); }
+    void put(QChar ch) { m_chars[m_size++] = ch; }
+    // QByteArray::trimmed(): ASCII white space only.
+    QStringView trimmed() const
+    {
+        const QChar *begin = m_chars.constData();
+        const QChar *end = begin + m_size;
+        const auto isAsciiSpace = [](QChar ch) {
+            return ch.unicode() == ' ' || (ch.unicode() >= '\t' && ch.unicode() <= '\r');
+        };
+        while (begin < end && isAsciiSpace(*begin))
+            ++begin;
+        while (end > begin && isAsciiSpace(end[-1]))
+            --end;
+        return QStringView(begin, end - begin);
+    }
+
+private:
+    TextBuffer m_chars;
+    int m_size = 0;
+};
+
+struct TextAddress {
+    QStringView displayName;
+    QStringView addrSpec;
+    QStringView comment;
+};
+
+// parseAddressBytes() on the UTF-8 form of a text that takesTextPath():
+// its bytes from 0x80 up are never special, so the scan is the same on
+// UTF-16 units, and the parts read back from UTF-8 as these slices.
+EmailParseResult parseAddressText(QStringView address, TextPart &name, TextPart &spec,
+                                  TextPart &text, TextAddress &parts)
+{
+    enum class Context { Outside, WithinComment, WithinAngles };
+    Context context = Context::Outside;
+    bool inQuotes = false;
+    int commentDepth = 0;
+    const QChar *p = address.data();
+    const QChar *const end = p + address.size();
+    for (; p != end && !p->isNull(); ++p) {
+        const ushort ch = p->unicode();
+        TextPart &part = context == Context::Outside
+            ? name
+            : (context == Context::WithinComment ? text : spec);
+        if (ch == '\\') {
+            part.put(*p);
+            ++p;
+            if (p == end || p->isNull())
+                return TrailingEscape;
+            part.put(*p);
+            continue;
+        }
+        switch (context) {
+        case Context::Outside:
+            if (inQuotes) {
+                if (ch == '"')
+                    inQuotes = false;
+                part.put(*p);
+            } else if (ch == '(') {
+                context = Context::WithinComment;
+                commentDepth = 1;
+            } else if (ch == '<') {
+                context = Context::WithinAngles;
+            } else if (ch == ',') {
+                return StrayComma;
+            } else {
+                if (ch == '"')
+                    inQuotes = true;
+                part.put(*p);
+            }
+            break;
+        case Context::WithinComment:
+            if (ch == '(') {
+                ++commentDepth;
+                part.put(*p);
+            } else if (ch == ')') {
+                if (--commentDepth == 0) {
+                    part.put(QLatin1Char(' '));
+                    context = Context::Outside;
+                } else {
+                    part.put(*p);
+                }
+            } else {
+                part.put(*p);
+            }
+            break;
+        case Context::WithinAngles:
+            if (ch == '>' && !inQuotes) {
+                context = Context::Outside;
+            } else {
+                if (ch == '"')
+                    inQuotes = !inQuotes;
+                part.put(*p);
+            }
+            break;
+        }
+    }
+    if (inQuotes)
+        return QuoteNotClosed;
+    if (context == Context::WithinComment)
+        return ParenthesisMismatch;
+    if (context == Context::WithinAngles)
+        return AngleNotClosed;
+
+    parts.displayName = name.trimmed();
+    parts.comment = text.trimmed();
+    parts.addrSpec = spec.trimmed();
+    if (parts.addrSpec.isEmpty()) {
+        if (parts.displayName.isEmpty())
+            return NoActualAddress;
+        parts.addrSpec = parts.displayName;
+        parts.displayName = QStringView();
+    }
+    return Valid;
+}
+
+// Whether the RFC 2047 decoder may give anything but the text itself: it
+// holds "=?", which may open a word, or U+FFFD, which makes the decoder
+// read the whole value in the locale's charset.
+bool mayDecodeToOtherText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort u = text[i].unicode();
+        if (u == 0xFFFD || (u == '=' && i + 1 < text.size() && text[i + 1] == QLatin1Char('?')))
+            return true;
+    }
+    return false;
+}
+
+// decodedWords() read back from UTF-8, for a part that takesTextPath().
+// @p storage keeps decoded text alive.
+QStringView decodedPart(QStringView part, QString &storage)
+{
+    if (!mayDecodeToOtherText(part))
+        return part;
+    QByteArray usedCharset;
+    storage = Palvo::decodeRFC2047String(part.toUtf8(), &usedCharset, QByteArray(),
+                                         Palvo::PreferDeclaredCharset);
+    if (!readsBackFromUtf8(storage))
+        storage = QString::fromUtf8(storage.toUtf8());
+    return storage;
+}
+
+void append(QString &out, QStringView text)
+{
+    out.append(text.data(), int(text.size()));
+}
+
+// Appends quoteNameIfNecessary(name).
+void appendQuotedIfNecessary(QString &out, QStringView name)
+{
+    if (isPlainName(name))
+        append(out, name);
+    else
+        out += quoteNameIfNecessary(name.toString());
+}
+
+bool holdsEmbeddingOrOverride(QStringView text)
+{
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (u >= 0x202A && u <= 0x202E && u != 0x202C)
+            return true;
+    }
+    return false;
+}
+
+// Appends normalizedAddress(displayName, addrSpec, comment).
+void appendNormalizedAddress(QString &out, QStringView displayName, QStringView addrSpec,
+                             QStringView comment)
+{
+    QString stripped;
+    QStringView name = displayName;
+    if (holdsEmbeddingOrOverride(displayName)) {
+        stripped = stripEmbeddingsAndOverrides(displayName.toString());
+        name = stripped;
+    }
+    if (name.isEmpty() && comment.isEmpty()) {
+        append(out, addrSpec);
+        return;
+    }
+    if (comment.isEmpty()) {
+        if (name.front() == QLatin1Char('"'))
+            append(out, name);
+        else
+            appendQuotedIfNecessary(out, name);
+    } else if (name.isEmpty()) {
+        appendQuotedIfNecessary(out, comment);
+    } else {
+        append(out, name);
+        out += QLatin1String(" (");
+        append(out, comment);
+        out += QLatin1Char(')');
+    }
+    out += QLatin1String(" <");
+    append(out, addrSpec);
+    out += QLatin1Char('>');
+}
+
+// One entry of the decoding normaliser, appended to @p out after ", " when
+// it is not the first; an address that does not split adds nothing.
+void appendDecodedEntry(QString &out, QStringView entry)
+{
+    if (!out.isEmpty())
+        out += QLatin1String(", ");
+    const int mark = out.size();
+    if (!takesTextPath(entry)) {
+        QByteArray displayName;
+        QByteArray addrSpec;
+        QByteArray comment;
+        if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) == Valid) {
+            const QString spec = QString::fromUtf8(addrSpec);
+            out += normalizedAddress(QString::fromUtf8(decodedWords(displayName)),
+                                     decodedAddrSpec(spec),
+                                     QString::fromUtf8(decodedWords(comment)));
+        }
+    } else {
+        TextPart name(entry.size());
+        TextPart spec(entry.size());
+        TextPart text(entry.size());
+        TextAddress parts;
+        if (parseAddressText(entry, name, spec, text, parts) == Valid) {
+            QString nameStorage;
+            QString commentStorage;
+            const QStringView displayName = decodedPart(parts.displayName, nameStorage);
+            const QStringView comment = decodedPart(parts.comment, commentStorage);
+            // decodedAddrSpec(): fromIdn(), keeping the addr-spec when that
+            // is empty.
+            QStringView addrSpec = parts.addrSpec;
+            QString decodedSpec;
+            const int at = int(addrSpec.lastIndexOf(QLatin1Char('@')));
+            if (at >= 0) {
+                const QStringView domain = addrSpec.mid(at + 1);
+                const QString decoded = domainFromAce(domain);
+                if (!decoded.isEmpty() && decoded != domain) {
+                    decodedSpec = addrSpec.left(at + 1) % decoded;
+                    addrSpec = decodedSpec;
+                }
+            }
+            appendNormalizedAddress(out, displayName, addrSpec, comment);
+        }
+    }
+    if (out.size() == mark) // dropped: take the separator back
+        out.truncate(mark == 0 ? 0 : mark - 2);
 }
 
 } // namespace
@@ -129,7 +481,7 @@ QString quoteNameIfNecessary(const QString &name)
         const QString inner = name.size() >= 2 ? name.mid(1, name.size() - 2) : QString();
         return quote % addQuoteEscapes(inner) % quote;
     }
-    if (name.indexOf(nameNeedsQuotingPattern) != -1)
+    if (!isPlainName(name) && name.indexOf(nameNeedsQuotingPattern) != -1)
         return quote % addQuoteEscapes(name) % quote;
     return name;
 }
@@ -139,9 +491,12 @@ QString fromIdn(const QString &addrSpec)
     const int at = addrSpec.lastIndexOf(QLatin1Char('@'));
     if (at < 0)
         return addrSpec;
-    const QString domain = QUrl::fromAce(addrSpec.mid(at + 1).toLatin1());
+    const QStringView written = QStringView(addrSpec).mid(at + 1);
+    const QString domain = domainFromAce(written);
     if (domain.isEmpty())
         return QString();
+    if (domain == written)
+        return addrSpec;
     return addrSpec.leftRef(at + 1) % domain;
 }
 
@@ -158,12 +513,28 @@ QString toIdn(const QString &addrSpec)
 
 QString normalizeAddressesAndDecodeIdn(const QString &addresses)
 {
-    return normalizeAddressList(addresses, Direction::Decode);
+    if (addresses.isEmpty())
+        return addresses;
+    QString normalized;
+    // Room for the usual growth (quotes, " <", ">"), so appends rarely move.
+    normalized.reserve(addresses.size() + addresses.size() / 2 + 16);
+    const QChar *const text = addresses.constData();
+    scanAddressList(text, addresses.size(), [&](int start, int end) {
+        if (simplifiedRange(text, start, end)) {
+            appendDecodedEntry(normalized, QStringView(text + start, end - start));
+        } else {
+            const QString entry = addresses.mid(start, end - start).simplified();
+            if (!entry.isEmpty())
+                appendDecodedEntry(normalized, entry);
+        }
+    });
+    // Like QStringList::join(), an empty result is a null string.
+    return normalized.isEmpty() ? QString() : normalized;
 }
 
 QString normalizeAddressesAndEncodeIdn(const QString &addresses)
 {
-    return normalizeAddressList(addresses, Direction::Encode);
+    return normalizeAddressListEncodingIdn(addresses);
 }
 
 QUrl encodeMailtoUrl(const QString &mailbox)

@@ -10,7 +10,9 @@ enum class Context { Outside, WithinComment, WithinAngles };
 // an empty piece adds nothing, white space alone adds an empty string.
 void closePiece(QStringList &list, const QString &text, int start, int end)
 {
-    if (end > start)
+    if (simplifiedRange(text.constData(), start, end))
+        list.append(text.mid(start, end - start));
+    else
         list.append(text.mid(start, end - start).simplified());
 }
 
@@ -116,50 +118,39 @@ EmailParseResult scanAddress(const char *p, PartWriter &displayName, PartWriter 
 
 } // namespace
 
+bool simplifiedRange(const QChar *text, int &start, int &end)
+{
+    // Printable ASCII is never white space; QChar::isSpace() decides the rest.
+    const auto isSpace
+        = [](QChar ch) { return (ch.unicode() <= ' ' || ch.unicode() >= 0x7F) && ch.isSpace(); };
+    int first = start;
+    int last = end;
+    while (first < last && isSpace(text[first]))
+        ++first;
+    while (last > first && isSpace(text[last - 1]))
+        --last;
+    if (first == last)
+        return false; // white space alone: left to simplified()
+    // A run, or white space other than one blank, would be rewritten.
+    for (int i = first; i < last; ++i) {
+        const ushort u = text[i].unicode();
+        if (u > ' ' && u < 0x7F)
+            continue;
+        if (u == ' ' ? isSpace(text[i + 1]) : isSpace(text[i]))
+            return false;
+    }
+    start = first;
+    end = last;
+    return true;
+}
+
 QStringList splitAddressList(const QString &addresses)
 {
     QStringList list;
     if (addresses.isEmpty())
         return list;
-
-    const QChar *const text = addresses.constData();
-    const int size = addresses.size();
-    int commentNesting = 0;
-    bool inQuotes = false;
-    int pieceStart = 0;
-    for (int i = 0; i < size; ++i) {
-        switch (text[i].unicode()) {
-        case '"':
-            if (commentNesting == 0)
-                inQuotes = !inQuotes;
-            break;
-        case '(':
-            if (!inQuotes)
-                ++commentNesting;
-            break;
-        case ')':
-            if (!inQuotes) {
-                if (commentNesting == 0)
-                    return list; // closes nothing: the rest is not trusted
-                --commentNesting;
-            }
-            break;
-        case '\\':
-            ++i;
-            break;
-        case ',':
-        case ';':
-            if (commentNesting == 0 && !inQuotes) {
-                closePiece(list, addresses, pieceStart, i);
-                pieceStart = i + 1;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (commentNesting == 0 && !inQuotes)
-        closePiece(list, addresses, pieceStart, size);
+    scanAddressList(addresses.constData(), addresses.size(),
+                    [&](int start, int end) { closePiece(list, addresses, start, end); });
     return list;
 }
 

@@ -1,7 +1,13 @@
 #include <palvo/tevemailaddress.h>
 
+#include "email/addressparser_p.h"
+
+#include <palvo/codecs.h>
+
+#include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -28,7 +34,199 @@ private Q_SLOTS:
     void mailto_data();
     void mailto();
     void decodeMailtoIgnoresScheme();
+    void quotingAgreesWithPattern();
+    void fromIdnAgreesWithQt();
+    void decodeIdnListAgreesWithPlainSteps_data();
+    void decodeIdnListAgreesWithPlainSteps();
+    void decodeIdnListFollowsIdnWhitelist();
 };
+
+namespace {
+
+// The plain steps behind the decoding normaliser, written out with the
+// Qt calls they rest on, as the oracle for its faster paths.
+QString plainQuoted(const QString &name)
+{
+    const QRegularExpression pattern(QStringLiteral("[^ 0-9A-Za-z\\x{0080}-\\x{FFFF}]"));
+    if (name.isEmpty())
+        return name;
+    const auto escaped = [](const QString &text) {
+        QString out;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('\\')) {
+                out += text[i];
+                if (i + 1 < text.size())
+                    out += text[++i];
+            } else {
+                if (text[i] == QLatin1Char('"'))
+                    out += QLatin1Char('\\');
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return QLatin1Char('"') + escaped(name.mid(1, name.size() - 2)) + QLatin1Char('"');
+    if (name.indexOf(pattern) != -1)
+        return QLatin1Char('"') + escaped(name) + QLatin1Char('"');
+    return name;
+}
+
+QString plainNormalized(QString name, const QString &spec, const QString &comment)
+{
+    for (const ushort u : {0x202A, 0x202B, 0x202D, 0x202E})
+        name.remove(QChar(u));
+    if (name.isEmpty() && comment.isEmpty())
+        return spec;
+    if (comment.isEmpty())
+        return (name.startsWith(QLatin1Char('"')) ? name : plainQuoted(name)) + " <" + spec + ">";
+    if (name.isEmpty())
+        return plainQuoted(comment) + " <" + spec + ">";
+    return name + " (" + comment + ") <" + spec + ">";
+}
+
+QString plainFromIdn(const QString &spec)
+{
+    const int at = spec.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return spec;
+    const QString domain = QUrl::fromAce(spec.mid(at + 1).toLatin1());
+    return domain.isEmpty() ? QString() : spec.left(at + 1) + domain;
+}
+
+QByteArray plainDecoded(const QByteArray &bytes)
+{
+    QByteArray charset;
+    return Palvo::decodeRFC2047String(bytes, &charset, QByteArray(), Palvo::PreferDeclaredCharset)
+        .toUtf8();
+}
+
+QString plainDecodeIdnList(const QString &addresses)
+{
+    if (addresses.isEmpty())
+        return addresses;
+    QStringList out;
+    for (const QString &entry : splitAddressList(addresses)) {
+        if (entry.isEmpty())
+            continue;
+        QByteArray name, spec, comment;
+        if (parseAddressBytes(entry.toUtf8(), name, spec, comment, false) != Valid)
+            continue;
+        const QString specText = QString::fromUtf8(spec);
+        QString decodedSpec = plainFromIdn(specText);
+        if (decodedSpec.isEmpty())
+            decodedSpec = specText;
+        out << plainNormalized(QString::fromUtf8(plainDecoded(name)), decodedSpec,
+                               QString::fromUtf8(plainDecoded(comment)));
+    }
+    return out.join(QLatin1String(", "));
+}
+
+// Seeded random text from pieces that steer every branch: delimiters,
+// escapes, encoded-words, IDN labels, white space of several kinds, and
+// units whose UTF-8 form does not read back (surrogates, byte-order mark,
+// U+FFFD, NUL).
+QString randomAddressText(std::mt19937 &rng, int maxPieces)
+{
+    static const QStringList pieces = {"\"",
+                                       "(",
+                                       ")",
+                                       "<",
+                                       ">",
+                                       ",",
+                                       ";",
+                                       "\\",
+                                       "@",
+                                       ".",
+                                       " ",
+                                       "  ",
+                                       "\t",
+                                       ":",
+                                       "a",
+                                       "Zo",
+                                       "0",
+                                       "Ann",
+                                       "Lee",
+                                       "-",
+                                       "--",
+                                       "=?",
+                                       "?=",
+                                       "=?utf-8?q?J=C3=B6rg?=",
+                                       "=?UTF-8?B?w5hzdGVy?=",
+                                       "=?iso-8859-1?q?=F6?=",
+                                       "=?utf-8?q?=00x?=",
+                                       "=?utf-16?b?2AA=?=",
+                                       "xn--bcher-kva",
+                                       "xn--ss-7ka",
+                                       "XN--BCHER-KVA",
+                                       "example.org",
+                                       "EXAMPLE.ORG",
+                                       "de",
+                                       "b\u00fccher",
+                                       "j\u00f6rg",
+                                       "\u00d8ster",
+                                       "\u00a0",
+                                       "\u3000",
+                                       "\u2028",
+                                       "\u202e",
+                                       "\u202c",
+                                       "\ufffd",
+                                       "\ufeff",
+                                       "\U0001F600",
+                                       QString(QChar(0xD800)),
+                                       QString(QChar(0xDC00)),
+                                       QString(QChar(0)),
+                                       "\u00ad",
+                                       "\u00c9"};
+    std::uniform_int_distribution<int> count(0, maxPieces);
+    std::uniform_int_distribution<int> pick(0, pieces.size() - 1);
+    QString text;
+    for (int n = count(rng); n > 0; --n)
+        text += pieces[pick(rng)];
+    return text;
+}
+
+// A list of the forms real headers carry.
+QString realisticList(std::mt19937 &rng)
+{
+    static const QStringList names = {"Anna", "J\u00f6rg", "\u00d3lafur", "Li", "Sam"};
+    static const QStringList domains = {"example.org",   "mail.example.com",    "xn--bcher-kva.de",
+                                        "EXAMPLE.co.uk", "b\u00fccher.example", "a..b"};
+    const auto any = [&rng](const QStringList &from) {
+        return from[std::uniform_int_distribution<int>(0, from.size() - 1)(rng)];
+    };
+    QStringList list;
+    for (int n = std::uniform_int_distribution<int>(1, 4)(rng); n > 0; --n) {
+        const QString spec = "x" + QString::number(rng() % 100) + "@" + any(domains);
+        const QString name = any(names);
+        switch (rng() % 6) {
+        case 0:
+            list << name + " Lee <" + spec + ">";
+            break;
+        case 1:
+            list << "\"Lee, " + name + "\" <" + spec + ">";
+            break;
+        case 2:
+            list << "=?utf-8?q?"
+                    + QString::fromLatin1(name.toUtf8().toPercentEncoding()).replace('%', '=')
+                    + "_Lee?= <" + spec + ">";
+            break;
+        case 3:
+            list << spec + " (" + name + " Lee)";
+            break;
+        case 4:
+            list << spec;
+            break;
+        default:
+            list << "=?UTF-8?B?" + QString::fromLatin1((name + " Lee").toUtf8().toBase64()) + "?= <"
+                    + spec + ">";
+            break;
+        }
+    }
+    return (rng() % 8 == 0 ? "Team: " : "") + list.join(", ");
+}
+
+} // namespace
 
 void TestAddressNormalization::normalizedAddress_data()
 {
@@ -250,19 +448,23 @@ void TestAddressNormalization::decodeIdnList_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("comment-becomes-name") << "a@b.c (Ann), d@e.f" << "Ann <a@b.c>, d@e.f";
-    QTest::newRow("unsplittable-dropped") << "x@y.z, Ann <a@b.c, d@e.f" << "x@y.z, d@e.f";
-    QTest::newRow("encoded-word-name") << "=?utf-8?q?Ann?= <a@b.c>" << "Ann <a@b.c>";
-    QTest::newRow("decoded-name-gets-quotes")
-            << "=?utf-8?q?Lee=2C_Ann?= <a@b.c>" << "\"Lee, Ann\" <a@b.c>";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comment-becomes-name") << "a@b.c (Ann), d@e.f"
+                                          << "Ann <a@b.c>, d@e.f";
+    QTest::newRow("unsplittable-dropped") << "x@y.z, Ann <a@b.c, d@e.f"
+                                          << "x@y.z, d@e.f";
+    QTest::newRow("encoded-word-name") << "=?utf-8?q?Ann?= <a@b.c>"
+                                       << "Ann <a@b.c>";
+    QTest::newRow("decoded-name-gets-quotes") << "=?utf-8?q?Lee=2C_Ann?= <a@b.c>"
+                                              << "\"Lee, Ann\" <a@b.c>";
     QTest::newRow("encoded-word-comment")
-            << "a@b.c (=?iso-8859-1?q?J=F6rg?=)" << QString::fromUtf8("J\xc3\xb6rg <a@b.c>");
-    QTest::newRow("ace-domain-decoded")
-            << "=?UTF-8?B?SsO2cmc=?= <j@xn--bcher-kva.de>"
-            << QString::fromUtf8("J\xc3\xb6rg <j@b\xc3\xbc" "cher.de>");
-    QTest::newRow("override-in-encoded-name-stripped")
-            << "=?utf-8?q?Ann=E2=80=AEeeL?= <a@b.c>" << "AnneeL <a@b.c>";
+        << "a@b.c (=?iso-8859-1?q?J=F6rg?=)" << QString::fromUtf8("J\xc3\xb6rg <a@b.c>");
+    QTest::newRow("ace-domain-decoded") << "=?UTF-8?B?SsO2cmc=?= <j@xn--bcher-kva.de>"
+                                        << QString::fromUtf8("J\xc3\xb6rg <j@b\xc3\xbc"
+                                                             "cher.de>");
+    QTest::newRow("override-in-encoded-name-stripped") << "=?utf-8?q?Ann=E2=80=AEeeL?= <a@b.c>"
+                                                       << "AnneeL <a@b.c>";
 }
 
 void TestAddressNormalization::decodeIdnList()
@@ -279,13 +481,16 @@ void TestAddressNormalization::decodeIdnListKeepsUndecodableAddrSpec_data()
 
     // fromIdn gives an empty string for each of these domains; the address
     // used to come out as "Ann <>" or vanish altogether.
-    QTest::newRow("ace-decoding-to-ascii") << "Ann <a@xn--example-.org>" << "Ann <a@xn--example-.org>";
-    QTest::newRow("bare-ace-decoding-to-ascii") << "a@xn--example-.org" << "a@xn--example-.org";
-    QTest::newRow("leading-hyphen") << "a@-x.org, b@c.d" << "a@-x.org, b@c.d";
-    QTest::newRow("empty-domain") << "Ann <a@>" << "Ann <a@>";
-    QTest::newRow("beyond-latin1")
-            << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp")
-            << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp");
+    QTest::newRow("ace-decoding-to-ascii") << "Ann <a@xn--example-.org>"
+                                           << "Ann <a@xn--example-.org>";
+    QTest::newRow("bare-ace-decoding-to-ascii") << "a@xn--example-.org"
+                                                << "a@xn--example-.org";
+    QTest::newRow("leading-hyphen") << "a@-x.org, b@c.d"
+                                    << "a@-x.org, b@c.d";
+    QTest::newRow("empty-domain") << "Ann <a@>"
+                                  << "Ann <a@>";
+    QTest::newRow("beyond-latin1") << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp")
+                                   << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp");
 }
 
 void TestAddressNormalization::decodeIdnListKeepsUndecodableAddrSpec()
@@ -331,6 +536,77 @@ void TestAddressNormalization::decodeMailtoIgnoresScheme()
 {
     QCOMPARE(decodeMailtoUrl(QUrl(QStringLiteral("http:=%3Futf-8%3Fq%3FJ=C3=B6rg%3F="))),
              QString::fromUtf8("J\xc3\xb6rg"));
+}
+
+void TestAddressNormalization::quotingAgreesWithPattern()
+{
+    std::mt19937 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        const QString name = randomAddressText(rng, 6);
+        QCOMPARE(TevEmailAddress::quoteNameIfNecessary(name), plainQuoted(name));
+    }
+}
+
+void TestAddressNormalization::fromIdnAgreesWithQt()
+{
+    // Twice each, so that the second call can come from the domain cache.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; ++i) {
+        const QString spec = randomAddressText(rng, 4) + "@" + randomAddressText(rng, 5);
+        QCOMPARE(fromIdn(spec), plainFromIdn(spec));
+        QCOMPARE(fromIdn(spec), plainFromIdn(spec));
+    }
+}
+
+void TestAddressNormalization::decodeIdnListAgreesWithPlainSteps_data()
+{
+    // Text that is not UTF-8 is re-read in the locale's charset, which shows
+    // whether the fast paths send the same texts there.
+    QTest::addColumn<bool>("realistic");
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<QByteArray>("localeCharset");
+    QTest::newRow("random-pieces") << false << 11u << QByteArray("UTF-8");
+    QTest::newRow("random-pieces-latin1-locale") << false << 12u << QByteArray("ISO-8859-1");
+    QTest::newRow("realistic-lists") << true << 13u << QByteArray("UTF-8");
+}
+
+void TestAddressNormalization::decodeIdnListAgreesWithPlainSteps()
+{
+    QFETCH(bool, realistic);
+    QFETCH(uint, seed);
+    QFETCH(QByteArray, localeCharset);
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName(localeCharset));
+    const auto restoreLocale = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+    // Random words name codecs that do not exist, which the registry reports.
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 20000; ++i) {
+        const QString list = realistic ? realisticList(rng) : randomAddressText(rng, 24);
+        const QString result = normalizeAddressesAndDecodeIdn(list);
+        const QString expected = plainDecodeIdnList(list);
+        if (result != expected || result.isNull() != expected.isNull())
+            QFAIL(qPrintable(QString("input %1: got %2, expected %3")
+                                 .arg(list.toUtf8().toPercentEncoding(), result, expected)));
+    }
+}
+
+void TestAddressNormalization::decodeIdnListFollowsIdnWhitelist()
+{
+    // Qt decodes an ACE label only under a whitelisted top-level domain; a
+    // cached answer must not outlive a change of the list.
+    const QStringList saved = QUrl::idnWhitelist();
+    const QString list = QStringLiteral("a@xn--bcher-kva.de, b@Example.ORG, c@b\u00fccher.de");
+    const QString before = normalizeAddressesAndDecodeIdn(list);
+    QCOMPARE(before, plainDecodeIdnList(list));
+    QUrl::setIdnWhitelist({});
+    const QString after = normalizeAddressesAndDecodeIdn(list);
+    QUrl::setIdnWhitelist(saved);
+    QCOMPARE(after, QStringLiteral("a@xn--bcher-kva.de, b@example.org, c@xn--bcher-kva.de"));
+    QVERIFY(before != after);
+    QCOMPARE(normalizeAddressesAndDecodeIdn(list), before);
 }
 
 QTEST_APPLESS_MAIN(TestAddressNormalization)

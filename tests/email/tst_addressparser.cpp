@@ -4,6 +4,8 @@
 
 #include <QtTest/QtTest>
 
+#include <random>
+
 using namespace TevEmailAddress;
 
 class TestAddressParser : public QObject
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void takeFirstOnly_data();
     void takeFirstOnly();
     void embeddedNulEndsTheScan();
+    void splitAddressListAgreesWithSimplified();
 };
 
 void TestAddressParser::splitAddressList_data()
@@ -258,6 +261,53 @@ void TestAddressParser::embeddedNulEndsTheScan()
     QCOMPARE(spec, QByteArray("a@b.c"));
     QCOMPARE(TevEmailAddress::splitAddress(QByteArray("\0a@b.c", 6), name, spec, comm),
              NoActualAddress);
+}
+
+void TestAddressParser::splitAddressListAgreesWithSimplified()
+{
+    // The list walk with QString::simplified() on every piece, as the oracle
+    // for the splitter's slice fast path.
+    const auto plainSplit = [](const QString &text) {
+        QStringList list;
+        int nesting = 0;
+        bool inQuotes = false;
+        int start = 0;
+        const auto close = [&](int end) {
+            if (end > start)
+                list << text.mid(start, end - start).simplified();
+        };
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == '"' && nesting == 0) {
+                inQuotes = !inQuotes;
+            } else if (ch == '(' && !inQuotes) {
+                ++nesting;
+            } else if (ch == ')' && !inQuotes) {
+                if (nesting == 0)
+                    return list;
+                --nesting;
+            } else if (ch == '\\') {
+                ++i;
+            } else if ((ch == ',' || ch == ';') && nesting == 0 && !inQuotes) {
+                close(i);
+                start = i + 1;
+            }
+        }
+        if (nesting == 0 && !inQuotes)
+            close(text.size());
+        return list;
+    };
+    static const QStringList pieces
+        = {"a",      "Ann",    "@",      ".",      ",",    ";",   " ",      "  ",
+           "\t",     "\n",     "\"",     "(",      ")",    "\\",  "\u00a0", "\u2000",
+           "\u3000", "\u0085", "\u00e9", "\u4e2d", "\x1f", "\x7f"};
+    std::mt19937 rng(3);
+    for (int i = 0; i < 50000; ++i) {
+        QString text;
+        for (int n = int(rng() % 16); n > 0; --n)
+            text += pieces[int(rng() % pieces.size())];
+        QCOMPARE(TevEmailAddress::splitAddressList(text), plainSplit(text));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestAddressParser)
