@@ -124,6 +124,8 @@ def main():
       " /usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224"
       " > src/charsets/entitytable_p.h")
     w("// Internal to Palvo; not installed.")
+    w("// The row layout is the generator's; clang-format leaves it alone.")
+    w("// clang-format off")
     w("#ifndef PALVO_ENTITYTABLE_P_H")
     w("#define PALVO_ENTITYTABLE_P_H")
     w("")

@@ -4,6 +4,8 @@
 //             (Debian w3c-sgml-lib; provenance in data/SOURCES.md)
 // Regenerate: python3 tools/genentities.py /usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224 > src/charsets/entitytable_p.h
 // Internal to Palvo; not installed.
+// The row layout is the generator's; clang-format leaves it alone.
+// clang-format off
 #ifndef PALVO_ENTITYTABLE_P_H
 #define PALVO_ENTITYTABLE_P_H
 

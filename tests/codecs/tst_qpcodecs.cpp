@@ -471,7 +471,7 @@ void TestQpCodecs::matchesQtPercentEncoding_data()
 void TestQpCodecs::matchesQtPercentEncoding()
 {
     QFETCH(int, seed);
-    QRandomGenerator rng{quint32(seed)};
+    QRandomGenerator rng {quint32(seed)};
     const QByteArray input = seed % 2 ? randomBytes(rng, 2000) : randomMailText(rng, 2000);
     QCOMPARE(codec("x-zemb-rfc2231")->encode(input, Codec::Lf),
              input.toPercentEncoding("!+", "._~"));

@@ -27,7 +27,9 @@ int fail(int status, const QString &message);
 class LineReader
 {
 public:
-    explicit LineReader(std::FILE *in = stdin) : m_in(in) {}
+    explicit LineReader(std::FILE *in = stdin)
+        : m_in(in)
+    { }
     ~LineReader();
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;

@@ -18,16 +18,19 @@ const Command commands[] = {
      runCharset},
     {"entities", "entities                 resolve HTML character references in standard input",
      runEntities},
-    {"header", "header decode [--default-charset CS] [--ignore-declared] [--show-charset]\n"
-               "  header encode --charset CS\n"
-               "                           RFC 2047 header values, one per line",
+    {"header",
+     "header decode [--default-charset CS] [--ignore-declared] [--show-charset]\n"
+     "  header encode --charset CS\n"
+     "                           RFC 2047 header values, one per line",
      runHeader},
-    {"address", "address split | check [--list | --simple] [ADDRESS...] | normalize "
-                "[--encode-idn]\n"
-                "                           e-mail addresses, one list per line",
+    {"address",
+     "address split | check [--list | --simple] [ADDRESS...] | normalize "
+     "[--encode-idn]\n"
+     "                           e-mail addresses, one list per line",
      runAddress},
-    {"mailto", "mailto encode|decode [TEXT...]\n"
-               "                           mailto URLs from arguments or lines",
+    {"mailto",
+     "mailto encode|decode [TEXT...]\n"
+     "                           mailto URLs from arguments or lines",
      runMailto},
 };
 
@@ -36,8 +39,9 @@ void printHelp(std::FILE *to)
     std::fprintf(to, "Usage: palvo COMMAND [ARGS...]\n\nCommands:\n");
     for (const Command &command : commands)
         std::fprintf(to, "  %s\n", command.usage);
-    std::fprintf(to, "\nCodecs: base64, quoted-printable, b, q, x-zemb-rfc2231, x-uuencode\n"
-                     "Exit status: 0 success, 1 failure or I/O error, 2 usage error.\n");
+    std::fprintf(to,
+                 "\nCodecs: base64, quoted-printable, b, q, x-zemb-rfc2231, x-uuencode\n"
+                 "Exit status: 0 success, 1 failure or I/O error, 2 usage error.\n");
 }
 
 } // namespace
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
     QStringList names;
     for (const Command &command : commands)
         names << QLatin1String(command.name);
-    return fail(ExitUsage, QStringLiteral("unknown command \"%1\"; valid commands: %2")
-                               .arg(name, names.join(QLatin1String(", "))));
+    return fail(ExitUsage,
+                QStringLiteral("unknown command \"%1\"; valid commands: %2")
+                    .arg(name, names.join(QLatin1String(", "))));
 }
