@@ -338,6 +338,13 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
 {
     const Codec *codec = Codec::codecForName(name);
     fuzz::check(codec != nullptr && !std::strcmp(codec->name(), name), "registry lost a codec");
+    // Bounds for any length, huge ones included, stay non-negative and
+    // are computed without overflow (UBSan watches the arithmetic).
+    const int anyLength = int(seed & 0x7FFFFFFF);
+    for (Codec::NewlineType n : {Codec::Lf, Codec::CrLf}) {
+        fuzz::check(codec->maxDecodedSizeFor(anyLength, n) >= 0, "negative decode bound");
+        fuzz::check(codec->maxEncodedSizeFor(anyLength, n) >= 0, "negative encode bound");
+    }
     {
         // A codec family that has not landed yet has no decoder at all.
         std::unique_ptr<Palvo::Decoder> probe(codec->makeDecoder(nl));
