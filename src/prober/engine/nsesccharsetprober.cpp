@@ -1,7 +1,5 @@
 #include "prober/engine/nsesccharsetprober_p.h"
 
-#include <utility>
-
 namespace tevencodingprober {
 
 nsEscCharSetProber::nsEscCharSetProber()
@@ -25,22 +23,13 @@ void nsEscCharSetProber::reset()
 ProbeState nsEscCharSetProber::feed(const char *data, quint32 length)
 {
     for (quint32 i = 0; i < length && m_state == ProbeState::Searching; ++i) {
-        // Downwards, so that a failed machine can be swapped with the last
-        // active one without skipping a machine that has yet to see the byte.
-        for (int j = m_activeCount - 1; j >= 0; --j) {
-            const quint32 s = m_machines[j].advance(data[i]);
-            if (s == SequenceRecognizer::Invalid) {
-                if (--m_activeCount == 0) {
-                    m_state = ProbeState::Excluded;
-                    return m_state;
-                }
-                if (j != m_activeCount)
-                    std::swap(m_machines[j], m_machines[m_activeCount]);
-            } else if (s == SequenceRecognizer::Accepted) {
-                m_state = ProbeState::Identified;
-                m_detectedEncoding = m_machines[j].model->name;
-                return m_state;
-            }
+        const SequenceRecognizer *accepted
+            = advanceActiveMachines(m_machines, m_activeCount, data[i], [](const auto &) {});
+        if (accepted) {
+            m_state = ProbeState::Identified;
+            m_detectedEncoding = accepted->model->name;
+        } else if (m_activeCount == 0) {
+            m_state = ProbeState::Excluded;
         }
     }
     return m_state;

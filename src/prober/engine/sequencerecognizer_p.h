@@ -4,6 +4,8 @@
 
 #include <QtCore/qglobal.h>
 
+#include <utility>
+
 namespace tevencodingprober {
 
 // Small unsigned integers packed into 32-bit words. Every table of the engine
@@ -78,6 +80,31 @@ struct SequenceRecognizer {
     quint32 charLength = 0;
     const ByteSequenceModel *model;
 };
+
+// Feeds one byte to the active machines, those at positions activeCount - 1
+// down to 0. A machine that fails moves behind the active ones; running
+// downwards means the machine moved into its place has already seen the
+// byte. survived(machine) is called for every machine that neither failed
+// nor accepted. Returns the machine that accepted, after which no lower one
+// sees the byte, or null; activeCount is 0 once every machine has failed.
+template<int Count, class Survived>
+inline const SequenceRecognizer *advanceActiveMachines(SequenceRecognizer (&machines)[Count],
+                                                       int &activeCount, quint8 byte,
+                                                       Survived survived)
+{
+    for (int j = activeCount - 1; j >= 0; --j) {
+        const quint32 s = machines[j].advance(byte);
+        if (s == SequenceRecognizer::Invalid) {
+            if (j != --activeCount)
+                std::swap(machines[j], machines[activeCount]);
+        } else if (s == SequenceRecognizer::Accepted) {
+            return &machines[j];
+        } else {
+            survived(machines[j]);
+        }
+    }
+    return nullptr;
+}
 
 extern const ByteSequenceModel big5Model;
 extern const ByteSequenceModel eucJpModel;

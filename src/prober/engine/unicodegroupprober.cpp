@@ -82,24 +82,21 @@ ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
     for (quint32 i = 0; i < length; ++i) {
         if (m_activeCount == 1)
             return feedLastMachine(data, i, length);
-        // Downwards, as in the escape prober; so after each byte the candidate
-        // is the lowest-placed machine that did not fail on it.
-        for (int j = m_activeCount - 1; j >= 0; --j) {
-            const quint32 s = m_machines[j].advance(data[i]);
-            if (s == SequenceRecognizer::Invalid) {
-                if (--m_activeCount == 0) {
-                    m_state = ProbeState::Excluded;
-                    return m_state;
-                }
-                if (j != m_activeCount)
-                    std::swap(m_machines[j], m_machines[m_activeCount]);
-            } else if (s == SequenceRecognizer::Accepted) {
-                m_state = ProbeState::Identified;
-                m_detectedEncoding = m_machines[j].model->name;
-                return m_state;
-            } else if (m_state == ProbeState::Searching) {
-                m_detectedEncoding = m_machines[j].model->name;
-            }
+        // The candidate is the lowest-placed machine that did not fail on
+        // the byte, which is the last one to survive it.
+        const SequenceRecognizer *accepted = advanceActiveMachines(
+            m_machines, m_activeCount, data[i], [this](const SequenceRecognizer &machine) {
+                if (m_state == ProbeState::Searching)
+                    m_detectedEncoding = machine.model->name;
+            });
+        if (accepted) {
+            m_state = ProbeState::Identified;
+            m_detectedEncoding = accepted->model->name;
+            return m_state;
+        }
+        if (m_activeCount == 0) {
+            m_state = ProbeState::Excluded;
+            return m_state;
         }
     }
     return m_state;
