@@ -401,18 +401,22 @@ void appendNormalizedAddress(QString &out, QStringView displayName, QStringView 
     out += QLatin1Char('>');
 }
 
-// One entry of the decoding normaliser, appended to @p out after ", " when
-// it is not the first; an address that does not split adds nothing.
-void appendDecodedEntry(QString &out, QStringView entry)
+// One entry of the decoding normaliser, appended to @p out after ", " unless
+// it is the first. An address that does not split adds nothing and answers
+// false; one that splits counts even when its normal form is empty (an
+// addr-spec of a byte-order mark alone), as an entry of a joined list would.
+bool appendDecodedEntry(QString &out, QStringView entry, bool first)
 {
-    if (!out.isEmpty())
-        out += QLatin1String(", ");
     const int mark = out.size();
+    if (!first)
+        out += QLatin1String(", ");
+    bool valid = false;
     if (!takesTextPath(entry)) {
         QByteArray displayName;
         QByteArray addrSpec;
         QByteArray comment;
         if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) == Valid) {
+            valid = true;
             const QString spec = QString::fromUtf8(addrSpec);
             out += normalizedAddress(QString::fromUtf8(decodedWords(displayName)),
                                      decodedAddrSpec(spec),
@@ -424,6 +428,7 @@ void appendDecodedEntry(QString &out, QStringView entry)
         TextPart text(entry.size());
         TextAddress parts;
         if (parseAddressText(entry, name, spec, text, parts) == Valid) {
+            valid = true;
             QString nameStorage;
             QString commentStorage;
             const QStringView displayName = decodedPart(parts.displayName, nameStorage);
@@ -444,8 +449,9 @@ void appendDecodedEntry(QString &out, QStringView entry)
             appendNormalizedAddress(out, displayName, addrSpec, comment);
         }
     }
-    if (out.size() == mark) // dropped: take the separator back
-        out.truncate(mark == 0 ? 0 : mark - 2);
+    if (!valid) // dropped: take the separator back
+        out.truncate(mark);
+    return valid;
 }
 
 } // namespace
@@ -519,17 +525,19 @@ QString normalizeAddressesAndDecodeIdn(const QString &addresses)
     // Room for the usual growth (quotes, " <", ">"), so appends rarely move.
     normalized.reserve(addresses.size() + addresses.size() / 2 + 16);
     const QChar *const text = addresses.constData();
+    bool any = false;
     scanAddressList(text, addresses.size(), [&](int start, int end) {
         if (simplifiedRange(text, start, end)) {
-            appendDecodedEntry(normalized, QStringView(text + start, end - start));
+            if (appendDecodedEntry(normalized, QStringView(text + start, end - start), !any))
+                any = true;
         } else {
             const QString entry = addresses.mid(start, end - start).simplified();
-            if (!entry.isEmpty())
-                appendDecodedEntry(normalized, entry);
+            if (!entry.isEmpty() && appendDecodedEntry(normalized, entry, !any))
+                any = true;
         }
     });
-    // Like QStringList::join(), an empty result is a null string.
-    return normalized.isEmpty() ? QString() : normalized;
+    // Like joining an empty list, no entry gives a null string.
+    return any ? normalized : QString();
 }
 
 QString normalizeAddressesAndEncodeIdn(const QString &addresses)

@@ -125,7 +125,7 @@ QString plainDecodeIdnList(const QString &addresses)
 // Seeded random text from pieces that steer every branch: delimiters,
 // escapes, encoded-words, IDN labels, white space of several kinds, and
 // units whose UTF-8 form does not read back (surrogates, byte-order mark,
-// U+FFFD, NUL).
+// U+FFFD, NUL). The mark is no literal: fromUtf8() strips it from one.
 QString randomAddressText(std::mt19937 &rng, int maxPieces)
 {
     static const QStringList pieces = {"\"",
@@ -171,7 +171,7 @@ QString randomAddressText(std::mt19937 &rng, int maxPieces)
                                        "\u202e",
                                        "\u202c",
                                        "\ufffd",
-                                       "\ufeff",
+                                       QString(QChar(0xFEFF)),
                                        "\U0001F600",
                                        QString(QChar(0xD800)),
                                        QString(QChar(0xDC00)),
@@ -465,6 +465,14 @@ void TestAddressNormalization::decodeIdnList_data()
                                                              "cher.de>");
     QTest::newRow("override-in-encoded-name-stripped") << "=?utf-8?q?Ann=E2=80=AEeeL?= <a@b.c>"
                                                        << "AnneeL <a@b.c>";
+    // The byte-order mark does not read back from UTF-8, so the address is
+    // empty but still an entry of the list.
+    QTest::newRow("bom-only-entry-keeps-its-place")
+        << "a@b.c, " + QString(QChar(0xFEFF)) + ", d@e.f"
+        << "a@b.c, , d@e.f";
+    QTest::newRow("bom-only-last-entry-keeps-separator")
+        << "a@b.c, <" + QString(QChar(0xFEFF)) + ">"
+        << "a@b.c, ";
 }
 
 void TestAddressNormalization::decodeIdnList()
