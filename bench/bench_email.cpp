@@ -10,6 +10,7 @@
 #include <palvo/tevemailaddress.h>
 
 #include <QtCore/QByteArrayList>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,10 @@ QByteArray oneAddress(Lcg &rng)
                                           "lists.example.net", "example.co.uk"};
     const QByteArray given = first[rng.next(7)];
     const QByteArray family = last[rng.next(6)];
-    const QByteArray local = given.toLower().replace("ö", "oe").replace("ó", "o") + '.'
+    // Lower-cased as text: QByteArray::toLower() is Latin-1 and would break
+    // the UTF-8 of "ö" and "Ó" before they are replaced.
+    const QByteArray local
+        = QString::fromUtf8(given).toLower().toUtf8().replace("ö", "oe").replace("ó", "o") + '.'
         + QByteArray::number(rng.next(1000));
     const QByteArray addrSpec = local + '@' + domains[rng.next(5)];
     switch (rng.next(6)) {
