@@ -203,6 +203,7 @@ class TextPart
 public:
     explicit TextPart(int capacity) { m_chars.resize(capacity); }
     void put(QChar ch) { m_chars[m_size++] = ch; }
+    void put(QLatin1Char ch) { put(QChar(ch)); }
     // QByteArray::trimmed(): ASCII white space only.
     QStringView trimmed() const
     {
@@ -235,76 +236,10 @@ struct TextAddress {
 EmailParseResult parseAddressText(QStringView address, TextPart &name, TextPart &spec,
                                   TextPart &text, TextAddress &parts)
 {
-    enum class Context { Outside, WithinComment, WithinAngles };
-    Context context = Context::Outside;
-    bool inQuotes = false;
-    int commentDepth = 0;
-    const QChar *p = address.data();
-    const QChar *const end = p + address.size();
-    for (; p != end && !p->isNull(); ++p) {
-        const ushort ch = p->unicode();
-        TextPart &part = context == Context::Outside
-            ? name
-            : (context == Context::WithinComment ? text : spec);
-        if (ch == '\\') {
-            part.put(*p);
-            ++p;
-            if (p == end || p->isNull())
-                return TrailingEscape;
-            part.put(*p);
-            continue;
-        }
-        switch (context) {
-        case Context::Outside:
-            if (inQuotes) {
-                if (ch == '"')
-                    inQuotes = false;
-                part.put(*p);
-            } else if (ch == '(') {
-                context = Context::WithinComment;
-                commentDepth = 1;
-            } else if (ch == '<') {
-                context = Context::WithinAngles;
-            } else if (ch == ',') {
-                return StrayComma;
-            } else {
-                if (ch == '"')
-                    inQuotes = true;
-                part.put(*p);
-            }
-            break;
-        case Context::WithinComment:
-            if (ch == '(') {
-                ++commentDepth;
-                part.put(*p);
-            } else if (ch == ')') {
-                if (--commentDepth == 0) {
-                    part.put(QLatin1Char(' '));
-                    context = Context::Outside;
-                } else {
-                    part.put(*p);
-                }
-            } else {
-                part.put(*p);
-            }
-            break;
-        case Context::WithinAngles:
-            if (ch == '>' && !inQuotes) {
-                context = Context::Outside;
-            } else {
-                if (ch == '"')
-                    inQuotes = !inQuotes;
-                part.put(*p);
-            }
-            break;
-        }
-    }
-    if (inQuotes)
-        return QuoteNotClosed;
-    if (context == Context::WithinComment)
-        return ParenthesisMismatch;
-    if (context == Context::WithinAngles)
-        return AngleNotClosed;
+    const EmailParseResult result = scanAddressUnits(
+        address.data(), address.data() + address.size(), name, spec, text, false);
+    if (result != Valid)
+        return result;
 
     parts.displayName = name.trimmed();
     parts.comment = text.trimmed();

@@ -4,8 +4,6 @@ namespace TevEmailAddress {
 
 namespace {
 
-enum class Context { Outside, WithinComment, WithinAngles };
-
 // Appends piece [start, end) of text to list, by the list splitter's rule:
 // an empty piece adds nothing, white space alone adds an empty string.
 void closePiece(QStringList &list, const QString &text, int start, int end)
@@ -30,6 +28,7 @@ public:
     }
     ~PartWriter() { m_out.resize(int(m_cursor - m_begin)); }
     void put(char ch) { *m_cursor++ = ch; }
+    void put(QLatin1Char ch) { put(ch.toLatin1()); }
 
 private:
     Q_DISABLE_COPY(PartWriter)
@@ -37,84 +36,6 @@ private:
     char *m_begin;
     char *m_cursor;
 };
-
-// The scan of parseAddressBytes(): Valid when it ended normally (at the NUL
-// byte or, with takeFirstOnly, at a top-level comma), else the failure.
-EmailParseResult scanAddress(const char *p, PartWriter &displayName, PartWriter &addrSpec,
-                             PartWriter &comment, bool takeFirstOnly)
-{
-    Context context = Context::Outside;
-    bool inQuotes = false;
-    int commentDepth = 0;
-    // The input is NUL-terminated; an embedded NUL ends the scan as well.
-    for (; *p; ++p) {
-        const uchar ch = uchar(*p);
-        PartWriter &part = context == Context::Outside
-            ? displayName
-            : (context == Context::WithinComment ? comment : addrSpec);
-        if (ch == '\\') {
-            part.put(char(ch));
-            ++p;
-            if (!*p)
-                return TrailingEscape;
-            part.put(*p);
-            continue;
-        }
-        switch (context) {
-        case Context::Outside:
-            if (inQuotes) {
-                if (ch == '"')
-                    inQuotes = false;
-                part.put(char(ch));
-            } else if (ch == '(') {
-                context = Context::WithinComment;
-                commentDepth = 1;
-            } else if (ch == '<') {
-                context = Context::WithinAngles;
-            } else if (ch == ',') {
-                // Outside and not in quotes: nothing is left open.
-                return takeFirstOnly ? Valid : StrayComma;
-            } else {
-                if (ch == '"')
-                    inQuotes = true;
-                part.put(char(ch));
-            }
-            break;
-        case Context::WithinComment:
-            if (ch == '(') {
-                ++commentDepth;
-                part.put(char(ch));
-            } else if (ch == ')') {
-                if (--commentDepth == 0) {
-                    part.put(' ');
-                    context = Context::Outside;
-                } else {
-                    part.put(char(ch));
-                }
-            } else {
-                part.put(char(ch));
-            }
-            break;
-        case Context::WithinAngles:
-            if (ch == '>' && !inQuotes) {
-                context = Context::Outside;
-            } else {
-                if (ch == '"')
-                    inQuotes = !inQuotes;
-                part.put(char(ch));
-            }
-            break;
-        }
-    }
-
-    if (inQuotes)
-        return QuoteNotClosed;
-    if (context == Context::WithinComment)
-        return ParenthesisMismatch;
-    if (context == Context::WithinAngles)
-        return AngleNotClosed;
-    return Valid;
-}
 
 } // namespace
 
@@ -173,7 +94,8 @@ EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displa
         PartWriter name(displayName, address.size());
         PartWriter spec(addrSpec, address.size());
         PartWriter text(comment, address.size());
-        result = scanAddress(address.constData(), name, spec, text, takeFirstOnly);
+        result = scanAddressUnits(address.constData(), address.constData() + address.size(), name,
+                                  spec, text, takeFirstOnly);
     }
     if (result != Valid)
         return result;

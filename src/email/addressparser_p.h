@@ -6,6 +6,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QChar>
+#include <QtCore/QString>
 
 namespace TevEmailAddress {
 
@@ -15,6 +16,99 @@ namespace TevEmailAddress {
 // the outputs keep what was collected so far, untrimmed.
 EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displayName,
                                    QByteArray &addrSpec, QByteArray &comment, bool takeFirstOnly);
+
+// The scan of parseAddressBytes() over the units [p, end), bytes or UTF-16
+// units alike: units from 0x80 up are never special, so the scan of a
+// text's UTF-8 form and of the text itself put the same characters into the
+// same parts. A NUL unit ends the scan as the end does. Part offers
+// put(Unit) and put(QLatin1Char). Valid when the scan ended normally (at
+// the end or, with takeFirstOnly, at a top-level comma), else the failure;
+// the parts are left untrimmed.
+inline uint addressUnitValue(char unit)
+{
+    return uchar(unit);
+}
+inline uint addressUnitValue(QChar unit)
+{
+    return unit.unicode();
+}
+
+template<typename Unit, typename Part>
+EmailParseResult scanAddressUnits(const Unit *p, const Unit *end, Part &displayName, Part &addrSpec,
+                                  Part &comment, bool takeFirstOnly)
+{
+    enum class Context { Outside, WithinComment, WithinAngles };
+    Context context = Context::Outside;
+    bool inQuotes = false;
+    int commentDepth = 0;
+    for (; p != end && addressUnitValue(*p) != 0; ++p) {
+        const uint ch = addressUnitValue(*p);
+        Part &part = context == Context::Outside
+            ? displayName
+            : (context == Context::WithinComment ? comment : addrSpec);
+        if (ch == '\\') {
+            part.put(*p);
+            ++p;
+            if (p == end || addressUnitValue(*p) == 0)
+                return TrailingEscape;
+            part.put(*p);
+            continue;
+        }
+        switch (context) {
+        case Context::Outside:
+            if (inQuotes) {
+                if (ch == '"')
+                    inQuotes = false;
+                part.put(*p);
+            } else if (ch == '(') {
+                context = Context::WithinComment;
+                commentDepth = 1;
+            } else if (ch == '<') {
+                context = Context::WithinAngles;
+            } else if (ch == ',') {
+                // Outside and not in quotes: nothing is left open.
+                return takeFirstOnly ? Valid : StrayComma;
+            } else {
+                if (ch == '"')
+                    inQuotes = true;
+                part.put(*p);
+            }
+            break;
+        case Context::WithinComment:
+            if (ch == '(') {
+                ++commentDepth;
+                part.put(*p);
+            } else if (ch == ')') {
+                if (--commentDepth == 0) {
+                    part.put(QLatin1Char(' '));
+                    context = Context::Outside;
+                } else {
+                    part.put(*p);
+                }
+            } else {
+                part.put(*p);
+            }
+            break;
+        case Context::WithinAngles:
+            if (ch == '>' && !inQuotes) {
+                context = Context::Outside;
+            } else {
+                if (ch == '"')
+                    inQuotes = !inQuotes;
+                part.put(*p);
+            }
+            break;
+        }
+    }
+
+    if (inQuotes)
+        return QuoteNotClosed;
+    if (context == Context::WithinComment)
+        return ParenthesisMismatch;
+    if (context == Context::WithinAngles)
+        return AngleNotClosed;
+    return Valid;
+}
 
 // The list splitter's walk over text[0, size): calls closePiece(start, end)
 // for every piece that holds at least one character, in order. An unmatched
