@@ -84,9 +84,13 @@ public:
 
     /**
      * The text codec for @p name, or ISO-8859-1 when nothing resolves it.
-     * An empty name gives the locale's codec (fixed at the first such
-     * request).
-     * @return nullptr only if Qt has no codec for the fallback itself
+     * The names "gb2312" and "gbk", exactly so written, give Qt's GB18030
+     * codec without touching the cache, since mail so labelled is usually
+     * GB18030; any other name is converted with QString::toLatin1() and
+     * resolved as codecForNameOrNull() does. An empty name gives the
+     * locale's codec (fixed at the first such request).
+     * @return nullptr only if Qt has no codec for "gb18030" or
+     *         "iso-8859-1" itself
      */
     QTextCodec *codecForName(const QString &name) const;
 
@@ -120,8 +124,8 @@ public:
      * The character of the longest reference, at most 8 characters, at the
      * start of @p str; its length goes to @p len.
      * @return the character; QChar(0) with @p len 0 when no prefix is a
-     *         reference, or when the longest numeric prefix names a code
-     *         point beyond 0xFFFF (no shorter prefix is then tried)
+     *         reference, or when the longest numeric prefix names a number
+     *         below 0 or beyond 0xFFFF (no shorter prefix is then tried)
      */
     static QChar fromEntity(const QString &str, int &len);
 
