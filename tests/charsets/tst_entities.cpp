@@ -58,8 +58,10 @@ QString referenceResolve(QString s)
             const qint64 value = numericValue(body);
             if (!c.isNull())
                 replacement = c;
-            else if (value >= 0x10000 && value <= 0x10FFFF)
-                replacement = QString::fromUcs4(reinterpret_cast<const uint *>(&value), 1);
+            else if (value >= 0x10000 && value <= 0x10FFFF) {
+                const uint codePoint = uint(value);
+                replacement = QString::fromUcs4(&codePoint, 1);
+            }
             if (replacement.isEmpty())
                 continue;
             s.replace(start, i - start + 1, replacement);
