@@ -52,6 +52,49 @@ int allocationFor(int bound)
     return bound < 0 || bound > maxByteArraySize ? maxByteArraySize : bound;
 }
 
+// Feeds all of the input to @p coder and completes it, giving up when the
+// output space runs out; deletes @p coder. Encoders and decoders share it.
+template<typename Coder>
+bool convertAll(Coder *coder,
+                bool (Coder::*step)(const char *&, const char *const, char *&, const char *const),
+                const char *&scursor, const char *const send, char *&dcursor,
+                const char *const dend)
+{
+    bool ok = true;
+    while (!(coder->*step)(scursor, send, dcursor, dend)) {
+        if (dcursor == dend) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        while (!coder->complete(dcursor, dend)) {
+            if (dcursor == dend) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    delete coder;
+    return ok;
+}
+
+// The one-call forms: one allocation at the bound, shrunk to what was
+// written; a bound that proved too small is reported with @p lie.
+template<typename Convert>
+QByteArray convertOneCall(const QByteArray &src, int bound, Convert convert, const char *name,
+                          const char *lie)
+{
+    QByteArray result(allocationFor(bound), Qt::Uninitialized);
+    const char *in = src.constData();
+    char *const begin = result.data();
+    char *out = begin;
+    if (!convert(in, in + src.size(), out, begin + result.size()))
+        qCritical() << name << lie;
+    result.truncate(int(out - begin));
+    return result;
+}
+
 using CodecHash = QHash<QByteArray, Codec *>;
 
 CodecHash *codecRegistry = nullptr;
@@ -111,70 +154,33 @@ bool Codec::encode(const char *&scursor, const char *const send, char *&dcursor,
         qWarning() << "makeEncoder failed for" << name();
         return false;
     }
-    bool ok = true;
-    while (!encoder->encode(scursor, send, dcursor, dend)) {
-        if (dcursor == dend) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok) {
-        while (!encoder->complete(dcursor, dend)) {
-            if (dcursor == dend) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    delete encoder;
-    return ok;
+    return convertAll(encoder, &Encoder::encode, scursor, send, dcursor, dend);
 }
 
 bool Codec::decode(const char *&scursor, const char *const send, char *&dcursor,
                    const char *const dend, NewlineType newline) const
 {
-    Decoder *const decoder = makeDecoder(newline);
-    bool ok = true;
-    while (!decoder->decode(scursor, send, dcursor, dend)) {
-        if (dcursor == dend) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok) {
-        while (!decoder->complete(dcursor, dend)) {
-            if (dcursor == dend) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    delete decoder;
-    return ok;
+    return convertAll(makeDecoder(newline), &Decoder::decode, scursor, send, dcursor, dend);
 }
 
 QByteArray Codec::encode(const QByteArray &src, NewlineType newline) const
 {
-    QByteArray result(allocationFor(maxEncodedSizeFor(src.size(), newline)), Qt::Uninitialized);
-    const char *in = src.constData();
-    char *const begin = result.data();
-    char *out = begin;
-    if (!encode(in, in + src.size(), out, begin + result.size(), newline))
-        qCritical() << name() << "codec lies about it's mEncodedSizeFor()";
-    result.truncate(int(out - begin));
-    return result;
+    return convertOneCall(
+        src, maxEncodedSizeFor(src.size(), newline),
+        [&](const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+            return encode(in, inEnd, out, outEnd, newline);
+        },
+        name(), "codec lies about it's mEncodedSizeFor()");
 }
 
 QByteArray Codec::decode(const QByteArray &src, NewlineType newline) const
 {
-    QByteArray result(allocationFor(maxDecodedSizeFor(src.size(), newline)), Qt::Uninitialized);
-    const char *in = src.constData();
-    char *const begin = result.data();
-    char *out = begin;
-    if (!decode(in, in + src.size(), out, begin + result.size(), newline))
-        qCritical() << name() << "codec lies about it's maxDecodedSizeFor()";
-    result.truncate(int(out - begin));
-    return result;
+    return convertOneCall(
+        src, maxDecodedSizeFor(src.size(), newline),
+        [&](const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+            return decode(in, inEnd, out, outEnd, newline);
+        },
+        name(), "codec lies about it's maxDecodedSizeFor()");
 }
 
 Codec *Codec::codecForName(const char *name)

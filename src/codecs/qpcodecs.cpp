@@ -1,12 +1,13 @@
 #include "codecs/qpcodecs_p.h"
 
+#include "codecs/codecutil_p.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QtAlgorithms>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -171,21 +172,16 @@ inline int qUnsafeBits(__m128i v, bool percent)
 constexpr int stageSize = 4096;
 constexpr int stageOverrun = 16;
 
-int clampedSize(qint64 size)
-{
-    return int(std::min<qint64>(size, std::numeric_limits<int>::max()));
-}
-
 int escapedEncodedSize(int insize)
 {
-    return clampedSize(3 * qint64(insize));
+    return saturatedSize(3 * qint64(insize));
 }
 
 // Decoded output never exceeds the input; decoders made for CR LF are
 // promised twice the room.
 int escapedDecodedSize(int insize, Codec::NewlineType newline)
 {
-    return clampedSize((newline == Codec::CrLf ? 2 : 1) * qint64(insize) + 2);
+    return saturatedSize((newline == Codec::CrLf ? 2 : 1) * qint64(insize) + 2);
 }
 
 } // namespace
@@ -198,7 +194,7 @@ int escapedDecodedSize(int insize, Codec::NewlineType newline)
 int QuotedPrintableCodec::maxEncodedSizeFor(int insize, NewlineType newline) const
 {
     const qint64 n = insize;
-    return clampedSize(3 * n + (n / 25) * (newline == CrLf ? 3 : 2));
+    return saturatedSize(3 * n + (n / 25) * (newline == CrLf ? 3 : 2));
 }
 
 int QuotedPrintableCodec::maxDecodedSizeFor(int insize, NewlineType newline) const
