@@ -182,11 +182,11 @@ public:
     /**
      * Decodes a chunk of input.
      * @return true when done with the chunk: as a rule all of it has been
-     *         consumed, but a decoder that has met the end of the encoded
-     *         data (Base64 padding followed by more data, the uuencode "end"
-     *         line) returns true with the rest left unread; false when the
-     *         output space ran out, or when the decoder paused on padding
-     *         or a malformed escape (call again with the rest)
+     *         consumed, but the Base64 decoder returns true with the rest
+     *         left unread at data after the padded end, and after the
+     *         uuencode "end" line all further input is consumed unread;
+     *         false when the output space ran out, or when the Base64
+     *         decoder paused on padding (call again with the rest)
      */
     virtual bool decode(const char *&scursor, const char *const send, char *&dcursor,
                         const char *const dend)
