@@ -106,7 +106,9 @@ QByteArray base45Decode(const QByteArray &in)
     QByteArray result;
     result.reserve(2 * (n / 3) + 2);
     for (int i = 0; i + 1 < n; i += 3) {
-        int v = base45Value(in[i]) + base45Value(in[i + 1]) * 45;
+        // One statement per character: the warnings come in input order.
+        int v = base45Value(in[i]);
+        v += base45Value(in[i + 1]) * 45;
         if (i + 2 < n) {
             v += base45Value(in[i + 2]) * 45 * 45;
             result.append(char((v >> 8) & 0xFF));

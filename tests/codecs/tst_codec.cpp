@@ -302,6 +302,12 @@ void TestCodec::messages_data()
         << QStringList {QStringLiteral("warning|lum.codecs|invalid base45 character: a"),
                         QStringLiteral("warning|lum.codecs|invalid base45 character: ") + QChar(0)}
         << false;
+    QTest::newRow("base45-warnings-in-input-order")
+        << Action([] { QCOMPARE(Palvo::base45Decode("xyz"), QByteArray(2, '\0')); })
+        << QStringList {QStringLiteral("warning|lum.codecs|invalid base45 character: x"),
+                        QStringLiteral("warning|lum.codecs|invalid base45 character: y"),
+                        QStringLiteral("warning|lum.codecs|invalid base45 character: z")}
+        << false;
 }
 
 void TestCodec::messages()
