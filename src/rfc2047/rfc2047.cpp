@@ -347,6 +347,10 @@ public:
     // converted.
     const ByteBuffer &scan(const QByteArray &src);
     bool hasUnconvertedRuns() const { return !m_unconverted.isEmpty(); }
+    // Whether an empty result stands for a null one: it does when nothing
+    // but words was read and their text converted to a null string, as
+    // some codecs return for no bytes at all.
+    bool isNullResult() const { return m_result.isEmpty() && !m_nonNullRun; }
     ByteBuffer exactResult() const;
 
 private:
@@ -363,6 +367,7 @@ private:
     QTextCodec *m_runCodec = nullptr;
     int m_runStart = 0;
     QVarLengthArray<int, 8> m_runWordEnds;
+    bool m_nonNullRun = false;
 
     struct UnconvertedRun {
         QTextCodec *codec;
@@ -383,7 +388,8 @@ void HeaderScanner::endRun()
     const int runSize = m_result.size() - m_runStart;
     QTextCodec *const codec = m_runCodec;
     m_runCodec = nullptr;
-    if (codec->mibEnum() == 106 && hasCleanUtf8Edges(run, runSize)) {
+    if (runSize > 0 && codec->mibEnum() == 106 && hasCleanUtf8Edges(run, runSize)) {
+        m_nonNullRun = true;
         m_unconverted.append({codec, m_runStart, runSize, int(m_unconvertedWordEnds.size()),
                               int(m_runWordEnds.size())});
         m_unconvertedWordEnds.append(m_runWordEnds.constData(), m_runWordEnds.size());
@@ -391,6 +397,7 @@ void HeaderScanner::endRun()
     }
     const QByteArray converted
         = convertRun(codec, run, runSize, m_runWordEnds.constData(), m_runWordEnds.size());
+    m_nonNullRun = m_nonNullRun || !converted.isNull();
     m_result.resize(m_runStart);
     appendBytes(m_result, converted);
 }
@@ -527,6 +534,8 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
 
     HeaderScanner scanner(usedCharset, defaultCharset, option);
     const ByteBuffer &result = scanner.scan(src);
+    if (scanner.isNullResult())
+        return QString();
     QString text = utf8Text(result.constData(), result.size());
     if (!text.contains(QChar::ReplacementCharacter))
         return text;

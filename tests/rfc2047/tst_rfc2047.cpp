@@ -124,6 +124,16 @@ void TestRfc2047::decode_data()
     QTest::newRow("empty-encoded-text") << QByteArray("x=?utf-8?q?"
                                                       "?=y")
                                         << utf8 << prefer << u("xy") << QByteArray("UTF-8");
+    // Only words, whose text converts to a null string: the result is null.
+    QTest::newRow("empty-us-ascii-word-is-null")
+        << QByteArray("=?us-ascii?q?"
+                      "?= =?us-ascii?b?"
+                      "?=")
+        << utf8 << prefer << QString() << QByteArray("US-ASCII");
+    QTest::newRow("empty-utf8-word-is-empty-not-null")
+        << QByteArray("=?utf-8?q?"
+                      "?=")
+        << utf8 << prefer << u("") << QByteArray("UTF-8");
     QTest::newRow("language-suffix") << QByteArray("=?utf-8*en?q?caf=C3=A9?=") << utf8 << prefer
                                      << u("café") << QByteArray("UTF-8");
     QTest::newRow("question-inside-text")
@@ -177,7 +187,9 @@ void TestRfc2047::decode()
     QFETCH(QByteArray, charset);
 
     QByteArray used("stale");
-    QCOMPARE(Palvo::decodeRFC2047String(input, &used, defaultCharset, option), text);
+    const QString decoded = Palvo::decodeRFC2047String(input, &used, defaultCharset, option);
+    QCOMPARE(decoded, text);
+    QCOMPARE(decoded.isNull(), text.isNull());
     QCOMPARE(used, charset);
     QCOMPARE(Palvo::decodeRFC2047String(input, nullptr, defaultCharset, option), text);
 }
