@@ -88,9 +88,11 @@ QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &
     }
     const QByteArray name(begin, size);
     QTextCodec *codec = resolveCharset(name, ok);
-    if (!ok || !codec)
+    if (!ok)
         return codec;
     reportedName = internCharsetName(name);
+    if (!codec) // resolved, but Qt has no codec for it: report it, keep nothing
+        return nullptr;
     ResolvedCharset &slot = resolvedCharsets[nextResolvedCharsetSlot];
     nextResolvedCharsetSlot = (nextResolvedCharsetSlot + 1) % resolvedCharsetSlots;
     slot.name = name;
