@@ -286,7 +286,9 @@ enum CharsetOption {
  *
  * If the decoded value is not valid UTF-8 (raw 8-bit bytes outside the
  * words, or a word that did not decode cleanly), the whole value is re-read
- * in the locale's charset. The text ends at a NUL byte.
+ * in the locale's charset. The text ends at a NUL byte. Once the library's
+ * charset service has been destroyed at exit (a call from a static
+ * destructor), no charset resolves and every word is copied through.
  *
  * Not thread-safe: charset names are resolved and interned in unlocked
  * process-wide tables; call it from one thread at a time.
@@ -329,7 +331,8 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &src);
  *
  * Fallbacks, not errors: a charset that does not resolve is replaced by the
  * locale's charset and labelled with its name; text that the charset cannot
- * represent is encoded as UTF-8 with the label "UTF-8".
+ * represent is encoded as UTF-8 with the label "UTF-8", and so is all text
+ * once the charset service and Qt's codecs have been destroyed at exit.
  *
  * Not thread-safe (shared charset lookup); call it from one thread at a
  * time.

@@ -53,10 +53,16 @@ inline bool isWhiteSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The charset service is destroyed at exit, before Qt deletes its codecs; a
+// static destructor that decodes or encodes after that finds no charset.
 QTextCodec *resolveCharset(const QByteArray &name, bool &ok)
 {
-    return TevCharsetsPrivate::get(TevCharsets::charsets())
-        ->codecForName(QString::fromLatin1(name), ok);
+    TevCharsets *const charsets = TevCharsets::charsets();
+    if (!charsets) {
+        ok = false;
+        return nullptr;
+    }
+    return TevCharsetsPrivate::get(charsets)->codecForName(QString::fromLatin1(name), ok);
 }
 
 // Charset names that resolved before, with their codec and reported name.
@@ -78,6 +84,10 @@ int nextResolvedCharsetSlot = 0;
 // resolveCharset() and internCharsetName() for the bytes [@p begin, @p end).
 QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &reportedName)
 {
+    if (!TevCharsets::charsets()) { // exiting: the kept codecs may be gone
+        ok = false;
+        return nullptr;
+    }
     for (const ResolvedCharset &entry : resolvedCharsets) {
         if (entry.codec && entry.name.size() == size
             && std::memcmp(entry.name.constData(), begin, size_t(size)) == 0) {
@@ -495,6 +505,8 @@ QString utf8Text(const char *bytes, int size)
 QString localeText(const char *bytes, int size, QByteArray *usedCharset)
 {
     QTextCodec *locale = QTextCodec::codecForLocale();
+    if (!locale) // Qt's codecs are gone: the process is exiting
+        return utf8Text(bytes, size);
     if (usedCharset)
         mergeUsedCharset(*usedCharset, internCharsetName(locale->name()));
     return locale->toUnicode(bytes, size);
@@ -602,7 +614,8 @@ QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset)
     QByteArray label;
     if (!ok || !codec) {
         codec = QTextCodec::codecForLocale();
-        label = codec->name();
+        if (codec)
+            label = codec->name();
     } else if (charset.isEmpty() || isUnsafeLabel(charset)) {
         label = codec->name();
     } else {
@@ -610,10 +623,13 @@ QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset)
     }
 
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QByteArray bytes = codec->fromUnicode(src.constData(), src.size(), &state);
-    if (state.invalidChars > 0) {
+    QByteArray bytes;
+    if (codec)
+        bytes = codec->fromUnicode(src.constData(), src.size(), &state);
+    if (!codec || state.invalidChars > 0) {
+        // Without any codec (Qt deletes them at exit) UTF-8 still works.
         label = QByteArrayLiteral("UTF-8");
-        bytes = QTextCodec::codecForName("UTF-8")->fromUnicode(src);
+        bytes = codec ? QTextCodec::codecForName("UTF-8")->fromUnicode(src) : src.toUtf8();
     }
 
     const char *const begin = bytes.constData();

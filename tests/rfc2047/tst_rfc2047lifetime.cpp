@@ -6,7 +6,30 @@
 #include <QtCore/QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// Made before main() and so destroyed after the charset service and Qt's
+// codecs, which the first call in main() creates: a header handled from a
+// static destructor finds no charset, and must not crash.
+struct DecodesAtExit {
+    ~DecodesAtExit()
+    {
+        const QByteArray header("=?koi8-r?q?=F0?= x");
+        QByteArray used;
+        const QString text = Palvo::decodeRFC2047String(header, &used, "utf-8");
+        const QByteArray encoded = Palvo::encodeRFC2047String(QString::fromUtf8("é x"), "latin1");
+        if (text != QLatin1String(header) || used != "UTF-8" || encoded != "=?UTF-8?B?w6k=?= x") {
+            std::fprintf(stderr, "at exit: got \"%s\" [%s], \"%s\"\n", text.toUtf8().constData(),
+                         used.constData(), encoded.constData());
+            std::_Exit(1);
+        }
+    }
+} decodesAtExit;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
