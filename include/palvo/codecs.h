@@ -281,8 +281,10 @@ enum CharsetOption {
  * comes out whole. Not an error, each of these is copied through unchanged:
  * an incomplete or malformed word, a word with an unregistered encoding
  * (the codec registry logs a warning), and a word whose charset and
- * @p defaultCharset both fail to resolve. A decoder that overruns its
- * size bound logs a warning and its word is kept truncated.
+ * @p defaultCharset both fail to resolve. When the transfer decoder stops
+ * before the end of a word's text (it reports a full buffer; the "B"
+ * decoder also stops at an "=" that is no padding) a warning is logged
+ * and the word keeps what was decoded.
  *
  * If the decoded value is not valid UTF-8 (raw 8-bit bytes outside the
  * words, or a word that did not decode cleanly), the whole value is re-read
@@ -293,7 +295,7 @@ enum CharsetOption {
  * Not thread-safe: charset names are resolved and interned in unlocked
  * process-wide tables; call it from one thread at a time.
  *
- * @param src the raw header value
+ * @param headerBytes the raw header value
  * @param usedCharset if not null, cleared and then set to the charset used:
  *        upper case and shared by all calls that report it; "UTF-8" when
  *        words (or the locale re-reading) used different charsets; empty
@@ -306,18 +308,18 @@ enum CharsetOption {
  *        PreferDeclaredCharset
  * @return the decoded text; a null string for empty input
  */
-PALVO_EXPORT QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
+PALVO_EXPORT QString decodeRFC2047String(const QByteArray &headerBytes, QByteArray *usedCharset,
                                          const QByteArray &defaultCharset = QByteArray(),
                                          CharsetOption option = PreferDeclaredCharset);
 
 /**
- * @overload Decodes the UTF-8 form of @p src with the default charset
+ * @overload Decodes the UTF-8 form of @p headerText with the default charset
  * "UTF-8" and PreferDeclaredCharset; the charset used is not reported.
  */
-PALVO_EXPORT QString decodeRFC2047String(const QString &src);
+PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);
 
 /**
- * Encodes @p src for a header in @p charset.
+ * Encodes @p headerText for a header in @p charset.
  *
  * If the converted text holds no byte of 128 or more, no ESC, CR or LF, it
  * is returned as it is. Otherwise the space-separated words from the first
@@ -337,9 +339,9 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &src);
  * Not thread-safe (shared charset lookup); call it from one thread at a
  * time.
  *
- * @return the header-ready bytes; empty for empty @p src
+ * @return the header-ready bytes; empty for empty @p headerText
  */
-PALVO_EXPORT QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset);
+PALVO_EXPORT QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &charset);
 
 } // namespace Palvo
 

@@ -534,20 +534,20 @@ bool mayHoldWord(const QByteArray &src)
 
 } // namespace
 
-QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
+QString decodeRFC2047String(const QByteArray &headerBytes, QByteArray *usedCharset,
                             const QByteArray &defaultCharset, CharsetOption option)
 {
     if (usedCharset)
         usedCharset->clear();
-    if (src.isEmpty())
+    if (headerBytes.isEmpty())
         return QString();
 
     // Without "=?" nothing can be a word and the value is its own result.
-    if (!mayHoldWord(src))
-        return textOrLocaleText(src.constData(), src.size(), usedCharset);
+    if (!mayHoldWord(headerBytes))
+        return textOrLocaleText(headerBytes.constData(), headerBytes.size(), usedCharset);
 
     HeaderScanner scanner(usedCharset, defaultCharset, option);
-    const ByteBuffer &result = scanner.scan(src);
+    const ByteBuffer &result = scanner.scan(headerBytes);
     if (scanner.isNullResult())
         return QString();
     QString text = utf8Text(result.constData(), result.size());
@@ -559,9 +559,9 @@ QString decodeRFC2047String(const QByteArray &src, QByteArray *usedCharset,
     return textOrLocaleText(exact.constData(), exact.size(), usedCharset);
 }
 
-QString decodeRFC2047String(const QString &src)
+QString decodeRFC2047String(const QString &headerText)
 {
-    return decodeRFC2047String(src.toUtf8(), nullptr, QByteArrayLiteral("UTF-8"),
+    return decodeRFC2047String(headerText.toUtf8(), nullptr, QByteArrayLiteral("UTF-8"),
                                PreferDeclaredCharset);
 }
 
@@ -607,7 +607,7 @@ void appendQEncoded(QByteArray &out, const char *begin, const char *end)
 
 } // namespace
 
-QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset)
+QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &charset)
 {
     bool ok = false;
     QTextCodec *codec = resolveCharset(charset, ok);
@@ -625,11 +625,12 @@ QByteArray encodeRFC2047String(const QString &src, const QByteArray &charset)
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     QByteArray bytes;
     if (codec)
-        bytes = codec->fromUnicode(src.constData(), src.size(), &state);
+        bytes = codec->fromUnicode(headerText.constData(), headerText.size(), &state);
     if (!codec || state.invalidChars > 0) {
         // Without any codec (Qt deletes them at exit) UTF-8 still works.
         label = QByteArrayLiteral("UTF-8");
-        bytes = codec ? QTextCodec::codecForName("UTF-8")->fromUnicode(src) : src.toUtf8();
+        bytes = codec ? QTextCodec::codecForName("UTF-8")->fromUnicode(headerText)
+                      : headerText.toUtf8();
     }
 
     const char *const begin = bytes.constData();
