@@ -262,8 +262,12 @@ PALVO_EXPORT void uudecode(const QByteArray &in, QByteArray &out);
  */
 PALVO_EXPORT QByteArray base45Decode(const QByteArray &in);
 
-/** How decodeRFC2047String() chooses the charset of an encoded-word. */
-enum CharsetOption {
+/**
+ * How decodeRFC2047String() chooses the charset of an encoded-word. Any value
+ * other than IgnoreDeclaredCharset behaves as PreferDeclaredCharset; the
+ * fixed underlying type makes such values well-defined.
+ */
+enum CharsetOption : int {
     PreferDeclaredCharset = 0, ///< the word's own charset, else the default
     IgnoreDeclaredCharset = 1 ///< always the default charset
 };
