@@ -83,6 +83,9 @@ public:
     explicit Base64Decoder(Codec::NewlineType newline)
         : Decoder(newline)
     { }
+    // Makes the decoder behave as a new one of its codec, for callers that
+    // decode many short texts and would otherwise make a decoder for each.
+    void reset() { m_state = Base64DecodeState(); }
     bool decode(const char *&scursor, const char *const send, char *&dcursor,
                 const char *const dend) override;
     bool complete(char *&dcursor, const char *const dend) override;

@@ -140,6 +140,9 @@ class QuotedPrintableDecoder : public Decoder
 {
 public:
     QuotedPrintableDecoder(char escape, bool underscoreIsSpace, Codec::NewlineType newline);
+    // Makes the decoder behave as a new one of its codec, for callers that
+    // decode many short texts and would otherwise make a decoder for each.
+    void reset() { m_state.reset(); }
     bool decode(const char *&scursor, const char *const send, char *&dcursor,
                 const char *const dend) override;
     bool complete(char *&dcursor, const char *const dend) override;

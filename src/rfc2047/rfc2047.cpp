@@ -5,6 +5,8 @@
 #include <palvo/tevcharsets.h>
 
 #include "charsets/tevcharsets_p.h"
+#include "codecs/base64codec_p.h"
+#include "codecs/qpcodecs_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -16,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace Palvo {
 
@@ -272,14 +275,50 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
 // Bytes of a header being decoded; most headers fit without allocating.
 using ByteBuffer = QVarLengthArray<char, 1024>;
 
+// The decoders of the "b" and "q" codecs, made once per thread and reset
+// for each word: a reset decoder decodes as a new one of its codec. Nothing
+// runs between the reset and the end of the word's decoding that could
+// decode a header in turn (these decoders write no messages for Lf).
+class WordDecoders
+{
+public:
+    // A decoder for a word in @p codec, as new; owned by @p owned when it is
+    // not one of the kept ones.
+    Decoder *decoderFor(Codec *codec, std::unique_ptr<Decoder> &owned)
+    {
+        if (codec == cachedBCodec) {
+            if (m_b)
+                m_b->reset();
+            else
+                m_b.emplace(Codec::Lf);
+            return &*m_b;
+        }
+        if (codec == cachedQCodec) {
+            if (m_q)
+                m_q->reset();
+            else
+                m_q.emplace('=', true, Codec::Lf);
+            return &*m_q;
+        }
+        owned.reset(codec->makeDecoder(Codec::Lf));
+        return owned.get();
+    }
+
+private:
+    std::optional<Base64Decoder> m_b;
+    std::optional<QuotedPrintableDecoder> m_q;
+};
+
 // Appends the decoded bytes of @p word to @p bytes.
 void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
 {
+    thread_local WordDecoders decoders;
     const int length = int(word.textEnd - word.textBegin);
     const int bound = word.transferCodec->maxDecodedSizeFor(length, Codec::Lf);
     const int start = bytes.size();
     bytes.resize(start + bound);
-    std::unique_ptr<Decoder> decoder(word.transferCodec->makeDecoder(Codec::Lf));
+    std::unique_ptr<Decoder> owned;
+    Decoder *const decoder = decoders.decoderFor(word.transferCodec, owned);
     const char *in = word.textBegin;
     char *out = bytes.data() + start;
     if (!decoder) {

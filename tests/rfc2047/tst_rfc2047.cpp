@@ -9,6 +9,8 @@
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(Palvo::CharsetOption)
 
 namespace {
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void decodeStringOverload_data();
     void decodeStringOverload();
     void decodeUtf8RunsAsConverted();
+    void decodeWordsAsWithNewDecoders();
 
     void corpus_data();
     void corpus();
@@ -318,6 +321,56 @@ void TestRfc2047::decodeUtf8RunsAsConverted()
         }
         header += after;
         const QString expected = expectedUtf8Decoding(before, words, after);
+        const QString decoded = Palvo::decodeRFC2047String(header, nullptr, "utf-8");
+        QVERIFY2(decoded == expected, header.toPercentEncoding().constData());
+    }
+}
+
+namespace {
+
+// The bytes of one encoded text decoded the plain way: a new decoder of
+// @p encoding, one decode() call into a buffer of maxDecodedSizeFor().
+QByteArray decodeWithNewDecoder(const QByteArray &encoding, const QByteArray &text)
+{
+    Palvo::Codec *codec = Palvo::Codec::codecForName(encoding);
+    QByteArray bytes(codec->maxDecodedSizeFor(text.size(), Palvo::Codec::Lf), '\0');
+    std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(Palvo::Codec::Lf));
+    const char *in = text.constData();
+    char *out = bytes.data();
+    decoder->decode(in, in + text.size(), out, bytes.constData() + bytes.size());
+    bytes.truncate(int(out - bytes.constData()));
+    return bytes;
+}
+
+} // namespace
+
+// Words in "b" and "q" reuse decoders; texts that leave a decoder part-way
+// through a group or an escape must not change how the next word decodes.
+void TestRfc2047::decodeWordsAsWithNewDecoders()
+{
+    const QByteArray encodings[] = {"b", "B", "q", "Q", "base64", "quoted-printable"};
+    const QByteArray alphabet("AQgw+/=_ 4Fa\t\x80\xe9\r\n.z9");
+    const QByteArray separators[] = {"", " ", "\r\n "};
+    QTextCodec *latin1 = QTextCodec::codecForName("ISO-8859-1");
+    QRandomGenerator random(4711);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray header;
+        QByteArray bytes;
+        const int count = 1 + random.bounded(4);
+        for (int j = 0; j < count; ++j) {
+            const QByteArray &encoding = encodings[random.bounded(int(std::size(encodings)))];
+            QByteArray text;
+            const int length = random.bounded(12);
+            for (int k = 0; k < length; ++k)
+                text += alphabet.at(random.bounded(alphabet.size()));
+            if (j > 0)
+                header += separators[random.bounded(int(std::size(separators)))];
+            header += "=?iso-8859-1?" + encoding + '?' + text + "?=";
+            bytes += decodeWithNewDecoder(encoding, text);
+        }
+        QString expected = latin1->toUnicode(bytes);
+        expected.truncate(expected.indexOf(QChar(0)) < 0 ? expected.size()
+                                                         : expected.indexOf(QChar(0)));
         const QString decoded = Palvo::decodeRFC2047String(header, nullptr, "utf-8");
         QVERIFY2(decoded == expected, header.toPercentEncoding().constData());
     }
