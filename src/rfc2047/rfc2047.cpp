@@ -114,6 +114,36 @@ QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &
     return codec;
 }
 
+// Where the last search for a closing "?=" started and what it found (the
+// end of the header for none). Words are tried left to right, so a search
+// that starts within the stretch already searched has the same answer;
+// without this a header of many "=?a?b?" openers and no "?=" would be
+// rescanned to its end once per opener.
+struct CloseSearch {
+    const char *from = nullptr;
+    const char *found = nullptr;
+};
+
+// The first "?" at or after @p from that is followed by "=", or nullptr.
+const char *findClose(CloseSearch &memo, const char *from, const char *end)
+{
+    if (!memo.from || from < memo.from || from > memo.found) {
+        const char *hit = end;
+        for (const char *p = from;
+             (p = static_cast<const char *>(std::memchr(p, '?', size_t(end - p)))); ++p) {
+            if (p + 1 == end)
+                break;
+            if (p[1] == '=') {
+                hit = p;
+                break;
+            }
+        }
+        memo.from = from;
+        memo.found = hit;
+    }
+    return memo.found == end ? nullptr : memo.found;
+}
+
 // One recognised encoded-word whose text is still to be decoded.
 struct EncodedWord {
     const char *textBegin = nullptr; // the encoded text
@@ -208,7 +238,7 @@ void resolveWordCharset(const char *begin, const char *end, const QByteArray &de
 // when it leaves the word undecodable.
 bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedCharset,
                       const QByteArray &defaultCharset, CharsetOption option, LookupMemo &memo,
-                      EncodedWord &word)
+                      CloseSearch &close, EncodedWord &word)
 {
     const char *p = cursor;
     if (p == end || *p != '?')
@@ -244,15 +274,9 @@ bool parseEncodedWord(const char *&cursor, const char *end, QByteArray *usedChar
     if (p == end)
         return false;
     const char *textBegin = p;
-    const char *textEnd = nullptr;
-    while (!textEnd) {
-        p = static_cast<const char *>(std::memchr(p, '?', size_t(end - p)));
-        if (!p || p + 1 == end)
-            return false;
-        if (p[1] == '=')
-            textEnd = p;
-        ++p;
-    }
+    const char *textEnd = findClose(close, textBegin, end);
+    if (!textEnd)
+        return false;
 
     Codec *transferCodec = transferCodecFor(encodingBegin, encodingEnd);
     if (!transferCodec)
@@ -411,6 +435,7 @@ private:
     const QByteArray &m_defaultCharset;
     const CharsetOption m_option;
     LookupMemo m_memo;
+    CloseSearch m_close;
     ByteBuffer m_result;
     // Words that follow each other with only white space between them and
     // share a text codec are converted together: mailers split long texts
@@ -489,7 +514,7 @@ const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
             const char *cursor = p + 1;
             EncodedWord word;
             if (parseEncodedWord(cursor, end, m_usedCharset, m_defaultCharset, m_option, m_memo,
-                                 word)) {
+                                 m_close, word)) {
                 if (!afterWord || word.textCodec != m_runCodec) {
                     endRun();
                     m_runCodec = word.textCodec;

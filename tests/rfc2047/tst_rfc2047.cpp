@@ -41,6 +41,7 @@ private Q_SLOTS:
     void decodeStringOverload_data();
     void decodeStringOverload();
     void decodeUtf8RunsAsConverted();
+    void decodeManyUnclosedWordsTerminates();
     void decodeWordsAsWithNewDecoders();
 
     void corpus_data();
@@ -323,6 +324,17 @@ void TestRfc2047::decodeUtf8RunsAsConverted()
         const QString expected = expectedUtf8Decoding(before, words, after);
         const QString decoded = Palvo::decodeRFC2047String(header, nullptr, "utf-8");
         QVERIFY2(decoded == expected, header.toPercentEncoding().constData());
+    }
+}
+
+// Every "=?" opener used to search the rest of the header for a "?=";
+// without one, a few megabytes of openers took hours. The result is the
+// header itself, since no word is complete.
+void TestRfc2047::decodeManyUnclosedWordsTerminates()
+{
+    for (const char *unit : {"=?a?b?x", "=?utf-8?q?x", "=?utf-8?b?QQ=="}) {
+        const QByteArray header = QByteArray(unit).repeated((4 << 20) / int(qstrlen(unit)));
+        QCOMPARE(Palvo::decodeRFC2047String(header, nullptr, "utf-8"), QString::fromLatin1(header));
     }
 }
 
