@@ -442,18 +442,19 @@ private:
     // into several words and sometimes cut a multi-byte character in two.
     QTextCodec *m_runCodec = nullptr;
     int m_runStart = 0;
-    QVarLengthArray<int, 8> m_runWordEnds;
+    // Where each word of every run ends, relative to its run's start.
+    QVarLengthArray<int, 8> m_wordEnds;
+    int m_runFirstWord = 0; // index of the current run's first word end
     bool m_nonNullRun = false;
 
     struct UnconvertedRun {
         QTextCodec *codec;
         int start;
         int size;
-        int firstWordEnd; // index into m_unconvertedWordEnds
+        int firstWordEnd; // index into m_wordEnds
         int wordCount;
     };
     QVarLengthArray<UnconvertedRun, 4> m_unconverted;
-    QVarLengthArray<int, 8> m_unconvertedWordEnds;
 };
 
 void HeaderScanner::endRun()
@@ -466,13 +467,13 @@ void HeaderScanner::endRun()
     m_runCodec = nullptr;
     if (runSize > 0 && codec->mibEnum() == 106 && hasCleanUtf8Edges(run, runSize)) {
         m_nonNullRun = true;
-        m_unconverted.append({codec, m_runStart, runSize, int(m_unconvertedWordEnds.size()),
-                              int(m_runWordEnds.size())});
-        m_unconvertedWordEnds.append(m_runWordEnds.constData(), m_runWordEnds.size());
+        m_unconverted.append(
+            {codec, m_runStart, runSize, m_runFirstWord, int(m_wordEnds.size()) - m_runFirstWord});
         return;
     }
     const QByteArray converted
-        = convertRun(codec, run, runSize, m_runWordEnds.constData(), m_runWordEnds.size());
+        = convertRun(codec, run, runSize, m_wordEnds.constData() + m_runFirstWord,
+                     int(m_wordEnds.size()) - m_runFirstWord);
     m_nonNullRun = m_nonNullRun || !converted.isNull();
     m_result.resize(m_runStart);
     appendBytes(m_result, converted);
@@ -487,8 +488,7 @@ ByteBuffer HeaderScanner::exactResult() const
         exact.append(bytes + done, run.start - done);
         appendBytes(exact,
                     convertRun(run.codec, bytes + run.start, run.size,
-                               m_unconvertedWordEnds.constData() + run.firstWordEnd,
-                               run.wordCount));
+                               m_wordEnds.constData() + run.firstWordEnd, run.wordCount));
         done = run.start + run.size;
     }
     exact.append(bytes + done, m_result.size() - done);
@@ -519,10 +519,10 @@ const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
                     endRun();
                     m_runCodec = word.textCodec;
                     m_runStart = m_result.size();
-                    m_runWordEnds.clear();
+                    m_runFirstWord = int(m_wordEnds.size());
                 }
                 decodeWordText(word, m_result);
-                m_runWordEnds.append(m_result.size() - m_runStart);
+                m_wordEnds.append(m_result.size() - m_runStart);
                 afterWord = true;
                 whiteSpace = nullptr;
                 p = cursor;
