@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Builds the detection engine's statistical tables from the count files.
+
+Second step after tools/extractcounts.py: reads data/counts/ and writes
+
+  src/prober/engine/chardistributiontables_p.h  frequency ranks, four languages
+  src/prober/engine/hiraganapairs_p.h           hiragana pair categories
+  src/prober/engine/langmodels_p.h              single-byte maps and pair matrices
+
+Needs only Python's own codecs, so anyone can rebuild and check the tables
+without the corpora: `--check` compares instead of writing and fails on any
+difference.
+
+Where the engine fixes a fact about a table (sizes, first entries, largest
+rank, category counts, the ten most frequent letters), the fact is pinned
+here and the counts decide the rest.
+
+Usage: python3 tools/genprobertables.py [--check] [REPO]
+"""
+
+import os
+import sys
+import unicodedata
+
+COMMAND = 'python3 tools/genprobertables.py'
+
+# --- frequency ranks of two-byte characters --------------------------------
+
+FREQUENT_LIMIT = 512
+
+
+def euc_order(b1, b2):
+    return 94 * (b1 - 0xB0) + b2 - 0xA1
+
+
+def big5_order(b1, b2):
+    if b2 >= 0xA1:
+        return 157 * (b1 - 0xA4) + b2 - 0xA1 + 63
+    return 157 * (b1 - 0xA4) + b2 - 0x40
+
+
+def jis_order(b1, b2):
+    return 94 * (b1 - 0xA1) + b2 - 0xA1
+
+
+# name, counts, codec, order function, lead bytes, trail bytes, entries,
+# pinned first entries, largest rank
+RANK_TABLES = [
+    ('koreanRanks', 'ko', 'euc_kr', euc_order, range(0xA1, 0xFF), range(0xA1, 0xFF), 2352,
+     [13, 130, 120, 1396, 481, 1719, 1720, 328], 2642),
+    ('simplifiedChineseRanks', 'zh-cn', 'gb2312', euc_order, range(0xA1, 0xFF),
+     range(0xA1, 0xFF), 3760, [1671, 749, 1443, 2364, 3924, 3807, 2330, 3921], 6483),
+    ('traditionalChineseRanks', 'zh-tw', 'big5', big5_order, range(0xA1, 0xFA),
+     list(range(0x40, 0x7F)) + list(range(0xA1, 0xFF)), 5376,
+     [1, 1801, 1506, 255, 1431, 198, 9, 82], 5798),
+    ('japaneseRanks', 'ja', 'euc_jp', jis_order, range(0xA1, 0xFF), range(0xA1, 0xFF), 4368,
+     [40, 1, 6, 182, 152, 180, 295, 2127], 6189),
+]
+
+
+def read_counts(path):
+    counts = {}
+    with open(path, encoding='ascii') as f:
+        for line in f:
+            if line.startswith('#'):
+                continue
+            key, value = line.rstrip('\n').split('\t')
+            counts[''.join(chr(int(h, 16)) for h in key.split(' '))] = int(value)
+    return counts
+
+
+def rank_table(counts, codec, order_of, leads, trails, entries, pinned, largest):
+    # Every two-byte character of the encoding, with its order in the table
+    # (None outside it).
+    chars = {}
+    for b1 in leads:
+        for b2 in trails:
+            try:
+                ch = bytes([b1, b2]).decode(codec)
+            except UnicodeDecodeError:
+                continue
+            if len(ch) != 1:
+                continue
+            order = order_of(b1, b2)
+            chars.setdefault(ch, order if 0 <= order < entries else None)
+    # The language's list by falling count; unseen table places follow in
+    # order. Ties fall to the lower code point, so the list is stable.
+    seen = sorted((ch for ch in chars if counts.get(ch, 0) > 0),
+                  key=lambda ch: (-counts[ch], ord(ch)))
+    by_frequency = [chars[ch] for ch in seen if chars[ch] is not None]
+    placed = set(by_frequency)
+    by_frequency += [o for o in range(entries) if o not in placed]
+
+    ranks = [None] * entries
+    for order, rank in enumerate(pinned):
+        ranks[order] = rank
+    rest = [o for o in by_frequency if ranks[o] is None]
+    low = [r for r in range(FREQUENT_LIMIT) if r not in pinned]
+    high = [r for r in range(FREQUENT_LIMIT, largest + 1) if r not in pinned]
+    # All ranks below the limit go to the most frequent characters. Above
+    # it, the table's characters share the places with the language's
+    # characters outside the table; spreading them evenly up to the largest
+    # rank stands in for those.
+    for order, rank in zip(rest, low):
+        ranks[order] = rank
+    rest = rest[len(low):]
+    assert len(rest) <= len(high)
+    for i, order in enumerate(rest):
+        ranks[order] = high[(i * (len(high) - 1)) // (len(rest) - 1)] if len(rest) > 1 else high[-1]
+    assert len(set(ranks)) == entries and max(ranks) == largest
+    assert sum(1 for r in ranks if r < FREQUENT_LIMIT) == FREQUENT_LIMIT
+    return ranks
+
+
+# --- hiragana pair categories ----------------------------------------------
+
+HIRAGANA = [chr(0x3041 + i) for i in range(83)]
+CATEGORY_COUNTS = [2490, 769, 622, 1649, 1001, 358]
+ROW0 = {3: 2, 39: 1, 67: 1, 71: 1, 82: 1}
+ROW1 = [int(x) for x in
+        '2 4 0 4 0 3 0 4 0 3 4 4 4 2 4 3 3 4 3 2 3 3 4 2 3 3 3 2 4 1 4 3 3 1 5 4 3 4 3 4 3 5 3 0 3 '
+        '5 4 2 0 3 1 0 3 3 0 3 3 0 1 1 0 4 3 0 3 3 0 4 0 2 0 3 5 5 5 5 4 0 4 1 0 3 4'.split()]
+
+
+def hiragana_table(pairs, chars):
+    table = [[None] * 83 for _ in range(83)]
+    table[0] = [ROW0.get(c, 0) for c in range(83)]
+    table[1] = list(ROW1)
+    quota = list(CATEGORY_COUNTS)
+    for row in table[:2]:
+        for v in row:
+            quota[v] -= 1
+    # Most common pairs take the highest categories. Pairs the corpus never
+    # shows are ordered by how common their two kana are on their own.
+    cells = [(r, c) for r in range(2, 83) for c in range(83)]
+    cells.sort(key=lambda rc: (-pairs.get(HIRAGANA[rc[0]] + HIRAGANA[rc[1]], 0),
+                               -chars.get(HIRAGANA[rc[0]], 0) * chars.get(HIRAGANA[rc[1]], 0),
+                               rc))
+    i = 0
+    for category in range(5, -1, -1):
+        for r, c in cells[i:i + quota[category]]:
+            table[r][c] = category
+        i += quota[category]
+    assert i == len(cells)
+    return table
+
+
+# --- single-byte language models -------------------------------------------
+
+def letters(s):
+    return list(s) + [c.upper() for c in s if c.upper() != c and len(c.upper()) == 1]
+
+
+ALPHABETS = {
+    'russian': letters('абвгдеёжзийклмнопрстуфхцчшщъыьэюя'),
+    'bulgarian': letters('абвгдежзийклмнопрстуфхцчшщъьюя'),
+    'greek': letters('αβγδεζηθικλμνξοπρστυφχψω') + list('ςάέήίόύώϊϋΐΰ')
+             + list('ΆΈΉΊΌΎΏΪΫ'),
+    'hebrew': [chr(c) for c in range(0x05D0, 0x05EB)],
+}
+TOP_TEN = {
+    'russian': 'оеаинтслрв', 'greek': 'ατεοινσρπμ', 'bulgarian': 'аиеотнрсвл',
+    'hebrew': 'יוהלתמרבאש',
+}
+COUNTS_OF = {'russian': 'ru', 'bulgarian': 'bg', 'greek': 'el', 'hebrew': 'he'}
+MAPS = [
+    ('russianWindows1251Orders', 'russian', 'cp1251'),
+    ('russianKoi8rOrders', 'russian', 'koi8_r'),
+    ('russianIso88595Orders', 'russian', 'iso8859_5'),
+    ('russianMacCyrillicOrders', 'russian', 'mac_cyrillic'),
+    ('russianIbm866Orders', 'russian', 'cp866'),
+    ('russianIbm855Orders', 'russian', 'cp855'),
+    ('greekIso88597Orders', 'greek', 'iso8859_7'),
+    ('greekWindows1253Orders', 'greek', 'cp1253'),
+    ('bulgarianIso88595Orders', 'bulgarian', 'iso8859_5'),
+    ('bulgarianWindows1251Orders', 'bulgarian', 'cp1251'),
+    ('hebrewWindows1255Orders', 'hebrew', 'cp1255'),
+]
+FREQUENT_ORDERS = 64
+LIKELY_PAIRS = 512 # entries of category 3, and as many of category 2
+
+RARE = {'\u00A0': 250, '\u00AD': 251} # no-break space, soft hyphen
+DIGIT_LIKE = {'\u2116'} # numero sign
+
+
+def is_letter(ch):
+    cat = unicodedata.category(ch)
+    return cat.startswith('L') or (cat == 'Mn' and 0x0591 <= ord(ch) <= 0x05C7)
+
+
+def decode_byte(b, codec):
+    try:
+        return bytes([b]).decode(codec)
+    except UnicodeDecodeError:
+        return None
+
+
+def letter_ranking(language, codecs, chars):
+    """Letters of all encodings of the language, most frequent first: the
+    pinned ten, the language's own letters, ASCII Latin letters (and, in
+    windows-1255, the Hebrew points) while fewer than 63 are ranked, then
+    every other letter."""
+    def frequency(ch):
+        return (-chars.get(ch, 0), ord(ch))
+    in_encodings = set()
+    for codec in codecs:
+        for b in range(256):
+            ch = decode_byte(b, codec)
+            if ch is not None and is_letter(ch):
+                in_encodings.add(ch)
+    ranking = list(TOP_TEN[language])
+    ranking += sorted((c for c in ALPHABETS[language] if c not in ranking), key=frequency)
+    if len(ranking) < FREQUENT_ORDERS - 1:
+        fill = [c for c in in_encodings
+                if ('a' <= c.lower() <= 'z' and c.isascii()) or unicodedata.category(c) == 'Mn']
+        ranking += sorted(fill, key=frequency)[:FREQUENT_ORDERS - 1 - len(ranking)]
+    ranking += sorted((c for c in in_encodings if c not in ranking), key=frequency)
+    assert len(ranking) <= 249
+    return {ch: i + 1 for i, ch in enumerate(ranking)}
+
+
+def byte_map(codec, orders):
+    result = []
+    for b in range(256):
+        ch = decode_byte(b, codec)
+        if ch is None:
+            result.append(255) # no character: never in text
+        elif ch in orders:
+            result.append(orders[ch])
+        elif ch in RARE:
+            result.append(RARE[ch])
+        elif ch.isdigit() or ch in DIGIT_LIKE:
+            result.append(252)
+        elif ch in '\r\n':
+            result.append(254)
+        elif unicodedata.category(ch) == 'Cc':
+            result.append(255)
+        else:
+            result.append(253)
+    frequent = sum(1 for o in result if o < FREQUENT_ORDERS)
+    assert 61 <= frequent <= 63, (codec, frequent)
+    return result
+
+
+def pair_matrix(orders, pairs, chars):
+    by_order = {o: ch for ch, o in orders.items() if o < FREQUENT_ORDERS}
+    count = [[0] * FREQUENT_ORDERS for _ in range(FREQUENT_ORDERS)]
+    for pair, n in pairs.items():
+        a, b = orders.get(pair[0]), orders.get(pair[1])
+        if a is not None and b is not None and a < FREQUENT_ORDERS and b < FREQUENT_ORDERS:
+            count[a][b] += n
+    cells = [(r, c) for r in range(1, FREQUENT_ORDERS) for c in range(1, FREQUENT_ORDERS)]
+    cells.sort(key=lambda rc: (-count[rc[0]][rc[1]],
+                               -chars.get(by_order[rc[0]], 0) * chars.get(by_order[rc[1]], 0), rc))
+    matrix = [[0] * FREQUENT_ORDERS for _ in range(FREQUENT_ORDERS)]
+    for i, (r, c) in enumerate(cells):
+        if i < LIKELY_PAIRS:
+            matrix[r][c] = 3
+        elif i < 2 * LIKELY_PAIRS:
+            matrix[r][c] = 2
+        elif count[r][c] > 0:
+            matrix[r][c] = 1
+    return matrix
+
+
+# --- output -----------------------------------------------------------------
+
+def preamble(guard, inputs, what):
+    return (f'// GENERATED FILE: do not edit.\n'
+            f'// Generator:  tools/genprobertables.py\n'
+            f'// Inputs:     {inputs} (provenance in data/SOURCES.md)\n'
+            f'// Regenerate: {COMMAND}\n'
+            f'//\n// {what}\n'
+            f'#ifndef {guard}\n#define {guard}\n\n#include <QtCore/qglobal.h>\n\n'
+            f'namespace tevencodingprober {{\n')
+
+
+def postamble(guard):
+    return f'\n}} // namespace tevencodingprober\n\n#endif // {guard}\n'
+
+
+def array(type_, name, size_expr, values, per_line):
+    width = max(len(str(v)) for v in values)
+    lines = []
+    for i in range(0, len(values), per_line):
+        lines.append('    ' + ', '.join(str(v).rjust(width) for v in values[i:i + per_line]) + ',')
+    return (f'\ninline constexpr {type_} {name}[{size_expr}] = {{\n' + '\n'.join(lines)
+            + f'\n}};\nstatic_assert(sizeof({name}) == {len(values)} * sizeof({type_}));\n')
+
+
+def generate(root):
+    counts_dir = os.path.join(root, 'data', 'counts')
+
+    def counts(name):
+        return read_counts(os.path.join(counts_dir, name))
+
+    out = {}
+    guard = 'PALVO_CHARDISTRIBUTIONTABLES_P_H'
+    text = preamble(guard, 'data/counts/{ko,zh-cn,zh-tw,ja}-chars.txt',
+                    'Frequency rank of each two-byte character, indexed by its order in the\n'
+                    '// table (see the distribution analysers); ranks below 512 mark the\n'
+                    '// characters frequent in text of the language.')
+    for name, lang, codec, order_of, leads, trails, entries, pinned, largest in RANK_TABLES:
+        ranks = rank_table(counts(f'{lang}-chars.txt'), codec, order_of, leads, trails, entries,
+                           pinned, largest)
+        text += array('qint16', name, str(entries), ranks, 16)
+    out['src/prober/engine/chardistributiontables_p.h'] = text + postamble(guard)
+
+    guard = 'PALVO_HIRAGANAPAIRS_P_H'
+    text = preamble(guard, 'data/counts/ja-hiragana-pairs.txt, data/counts/ja-chars.txt',
+                    'Category 0 (rare) to 5 (common) of each pair of hiragana U+3041 to\n'
+                    '// U+3093; row is the earlier character, column the later one.')
+    table = hiragana_table(counts('ja-hiragana-pairs.txt'), counts('ja-chars.txt'))
+    text += array('quint8', 'hiraganaPairCategory', '83 * 83', [v for row in table for v in row], 83)
+    out['src/prober/engine/hiraganapairs_p.h'] = text + postamble(guard)
+
+    guard = 'PALVO_LANGMODELS_P_H'
+    text = preamble(guard, 'data/counts/{ru,bg,el,he}-{chars,pairs}.txt',
+                    'Single-byte language models. Maps: byte value to order (1 to 249 letters\n'
+                    '// by falling frequency, below 64 the frequent ones; 250 no-break space,\n'
+                    '// 251 soft hyphen, 252 digits and the numero sign, 253 punctuation and\n'
+                    '// symbols, 254 CR and LF, 255 controls and unassigned bytes). Matrices:\n'
+                    '// category 0 to 3 of a pair of frequent letters, row the earlier order.')
+    rankings = {}
+    for language in ALPHABETS:
+        codecs = [codec for _, lang, codec in MAPS if lang == language]
+        rankings[language] = letter_ranking(language, codecs, counts(f'{COUNTS_OF[language]}-chars.txt'))
+    for name, language, codec in MAPS:
+        text += array('quint8', name, '256', byte_map(codec, rankings[language]), 16)
+    for language in ALPHABETS:
+        lang = COUNTS_OF[language]
+        matrix = pair_matrix(rankings[language], counts(f'{lang}-pairs.txt'),
+                             counts(f'{lang}-chars.txt'))
+        text += array('quint8', f'{language}PairCategories', '64 * 64',
+                      [v for row in matrix for v in row], 64)
+    out['src/prober/engine/langmodels_p.h'] = text + postamble(guard)
+    return out
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != '--check']
+    check = '--check' in sys.argv[1:]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+    failed = False
+    for path, text in generate(root).items():
+        full = os.path.join(root, path)
+        if check:
+            with open(full, encoding='utf-8') as f:
+                if f.read() != text:
+                    print(f'{path}: differs from what the counts give', file=sys.stderr)
+                    failed = True
+        else:
+            with open(full, 'w', encoding='utf-8') as f:
+                f.write(text)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == '__main__':
+    main()
