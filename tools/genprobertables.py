@@ -229,7 +229,7 @@ def byte_map(codec, orders):
             result.append(orders[ch])
         elif ch in RARE:
             result.append(RARE[ch])
-        elif ch.isdigit() or ch in DIGIT_LIKE:
+        elif ch in '0123456789' or ch in DIGIT_LIKE:
             result.append(252)
         elif ch in '\r\n':
             result.append(254)
