@@ -259,8 +259,12 @@ void TestNsSingleByteCharSetProber::confidence_data()
     QTest::newRow("single-precision-in-order")
         << QByteArray("aa ccc d d xxxxxxxxxxxxxxxx") << share << 0.103879973f;
     QTest::newRow("ratio-exactly-one-capped") << QByteArray("aaa") << 1.0f << CertainConfidence;
-    const float aboveOne = std::nextafter(1.0f, 2.0f);
-    QTest::newRow("ratio-just-below-one-kept") << QByteArray("aa") << aboveOne << 1.0f / aboveOne;
+    // A ratio between the cap and 1.0 once came through uncapped and beat
+    // the right model, whose ratio of 1.0 or more had been capped.
+    QTest::newRow("ratio-between-cap-and-one-capped")
+        << QByteArray("aa") << 1.0f / 0.995f << CertainConfidence;
+    const float belowCap = 1.0f / 0.985f;
+    QTest::newRow("ratio-below-cap-kept") << QByteArray("aa") << belowCap << 1.0f / belowCap;
 }
 
 void TestNsSingleByteCharSetProber::confidence()

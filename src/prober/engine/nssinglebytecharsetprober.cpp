@@ -80,7 +80,9 @@ float nsSingleByteCharSetProber::confidence()
     r = r / m_model->expectedLikelyShare;
     r = r * float(c.frequentByteTotal);
     r = r / float(c.byteTotal);
-    return r >= 1.0f ? CertainConfidence : r;
+    // Capped like every other confidence of the engine: a ratio between the
+    // cap and 1.0 must not outrank a stronger one that has been capped.
+    return r < CertainConfidence ? r : CertainConfidence;
 }
 
 } // namespace tevencodingprober
