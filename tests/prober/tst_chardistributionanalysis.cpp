@@ -109,7 +109,7 @@ void TestCharDistributionAnalysis::orderOf_data()
     QTest::newRow("gb2312-first") << int(Gb2312) << bytes(0xB0, 0xA1) << 0;
     QTest::newRow("gb2312-second-row") << int(Gb2312) << bytes(0xB1, 0xFE) << 94 + 93;
     QTest::newRow("gb2312-symbol-row") << int(Gb2312) << bytes(0xA1, 0xA1) << -1;
-    QTest::newRow("gb2312-gbk-trail") << int(Gb2312) << bytes(0xB0, 0xA0) << -1;
+    QTest::newRow("gb2312-gbk-trail") << int(Gb2312) << bytes(0xB1, 0xA0) << -1;
 
     QTest::newRow("big5-low-trail-first") << int(Big5) << bytes(0xA4, 0x40) << 0;
     QTest::newRow("big5-low-trail-last") << int(Big5) << bytes(0xA4, 0x7E) << 62;
