@@ -17,6 +17,9 @@ markup of each document, and writes:
   tests/data/heldout/<lang>.<encoding>.txt  the paragraphs in each encoding
                                    of the language (an empty line where the
                                    strict codec cannot encode the paragraph)
+  bench/data/<lang>-documents.txt  whole held-out documents for the accuracy
+                                   benchmark, UTF-8, each ended by a line
+                                   holding a form feed, and .sources
 
 One document in ten (whole documents, chosen by a hash of package, path and
 position, so the choice never changes) is held out of the counts; the test
@@ -405,6 +408,33 @@ def test_paragraphs(lang, held):
     return candidates[:TEST_PARAGRAPHS]
 
 
+BENCH_DOCUMENTS = 6
+DOCUMENT_MIN = 3000 # bytes of UTF-8
+DOCUMENT_MAX = 12000 # longer documents are cut at a paragraph
+
+
+def bench_documents(lang, held):
+    """Whole held-out documents of the language, in a fixed pseudo-random
+    order; paragraphs one a line."""
+    candidates = []
+    for package, key, paragraphs in held:
+        if package in NO_TEST_TEXT:
+            continue
+        kept, size = [], 0
+        for p in paragraphs:
+            n = len(p.encode()) + 1
+            if size + n > DOCUMENT_MAX:
+                break
+            kept.append(p)
+            size += n
+        text = '\n'.join(kept)
+        ours, share = script_share(lang, text)
+        if size >= DOCUMENT_MIN and share >= 0.75:
+            candidates.append((package, key, text))
+    candidates.sort(key=lambda c: hashlib.sha256(c[2].encode()).hexdigest())
+    return candidates[:BENCH_DOCUMENTS]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--debs', help='read .deb files from this directory instead of installed packages')
@@ -449,7 +479,9 @@ def main():
     counts_dir = os.path.join(args.out, 'data', 'counts')
     heldout_dir = os.path.join(args.out, 'tests', 'data', 'heldout')
     os.makedirs(counts_dir, exist_ok=True)
+    bench_dir = os.path.join(args.out, 'bench', 'data')
     os.makedirs(heldout_dir, exist_ok=True)
+    os.makedirs(bench_dir, exist_ok=True)
     header = ('# Written by tools/extractcounts.py from the packages in PACKAGES.txt.\n'
               '# Code points (hex) and count, by falling count.\n')
     for lang, c in counts.items():
@@ -480,7 +512,13 @@ def main():
                         f.write(text.encode(codec) + b'\n')
                     except UnicodeEncodeError:
                         f.write(b'\n')
-        print(f'{lang}: {len(chosen)} test paragraphs', file=sys.stderr)
+        documents_chosen = bench_documents(lang, held[lang])
+        with open(os.path.join(bench_dir, f'{lang}-documents.txt'), 'w', encoding='utf-8') as f:
+            f.writelines(text + '\n\f\n' for _, _, text in documents_chosen)
+        with open(os.path.join(bench_dir, f'{lang}-documents.sources'), 'w', encoding='utf-8') as f:
+            f.writelines(f'{p} {versions[p]} {k}\n' for p, k, _ in documents_chosen)
+        print(f'{lang}: {len(chosen)} test paragraphs, {len(documents_chosen)} documents',
+              file=sys.stderr)
 
 
 def lang_dir(lang):
