@@ -1,0 +1,13 @@
+#include "prober/engine/japanesegroupprober_p.h"
+
+#include "prober/engine/nseucjpprober_p.h"
+#include "prober/engine/nssjisprober_p.h"
+#include "prober/engine/unicodegroupprober_p.h"
+
+namespace tevencodingprober {
+
+JapaneseGroupProber::JapaneseGroupProber()
+    : MultiByteGroupProber({new UnicodeGroupProber, new nsSJISProber, new nsEUCJPProber}, 1)
+{ }
+
+} // namespace tevencodingprober

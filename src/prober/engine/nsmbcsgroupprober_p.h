@@ -1,0 +1,79 @@
+// Internal to Palvo; not installed.
+#ifndef PALVO_NSMBCSGROUPPROBER_P_H
+#define PALVO_NSMBCSGROUPPROBER_P_H
+
+#include "prober/engine/nscharsetprober_p.h"
+
+#include <vector>
+
+namespace tevencodingprober {
+
+// Runs several probers over the same data and answers with the best of
+// them. The first child to identify decides the group; a child that excludes
+// itself is no longer fed, and once all have, the group is excluded too.
+class GroupProber : public nsCharSetProber
+{
+public:
+    ~GroupProber() override;
+
+    // The leader found by the last confidence() call; only while there is
+    // none does this look for one, and then falls back to a fixed child.
+    const char *encoding() override;
+    ProbeState state() override { return m_state; }
+    void reset() override;
+    float confidence() override;
+    void configure() override { }
+
+    int childCount() const { return int(m_children.size()); }
+    nsCharSetProber *child(int index) const { return m_children[index].prober; }
+    bool isEnabled(int index) const { return m_children[index].enabled; }
+    int activeCount() const { return m_activeCount; }
+    // -1 while no child has been chosen.
+    int leaderIndex() const { return m_leaderIndex; }
+
+protected:
+    // Takes ownership of the children, which must be in their fixed order.
+    GroupProber(const std::vector<nsCharSetProber *> &children, int fallbackIndex);
+
+    // Feeds the enabled children in order, until one identifies or the last
+    // one excludes itself: children after that do not see the chunk.
+    ProbeState feedChildren(const char *data, quint32 length);
+
+private:
+    Q_DISABLE_COPY(GroupProber)
+
+    struct Child {
+        nsCharSetProber *prober;
+        bool enabled;
+    };
+
+    ProbeState m_state = ProbeState::Searching;
+    std::vector<Child> m_children;
+    int m_leaderIndex = -1;
+    int m_activeCount = 0;
+    const int m_fallbackIndex;
+};
+
+// A group of multi-byte probers. ASCII says nothing about which East Asian
+// encoding is in use, so the children see the high bytes and, of each run of
+// ASCII, only the byte right after a high byte (it may end a double-byte
+// character) and the chunk's first byte.
+class MultiByteGroupProber : public GroupProber
+{
+public:
+    ProbeState feed(const char *data, quint32 length) override;
+
+protected:
+    using GroupProber::GroupProber;
+};
+
+// Every multi-byte encoding the engine knows, and Unicode.
+class nsMBCSGroupProber final : public MultiByteGroupProber
+{
+public:
+    nsMBCSGroupProber();
+};
+
+} // namespace tevencodingprober
+
+#endif // PALVO_NSMBCSGROUPPROBER_P_H
