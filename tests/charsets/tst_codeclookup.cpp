@@ -3,6 +3,7 @@
 #include "charsets/tevcharsets_p.h"
 #include "charsets/tevusasciitextcodec_p.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
@@ -211,6 +212,35 @@ private Q_SLOTS:
         TevCharsetsPrivate::Route route;
         QCOMPARE(d()->lookupCodec(name, &route), qt(substitute));
         QCOMPARE(route, TevCharsetsPrivate::Route::SubstituteTable);
+    }
+
+    // The names of the web's and of Python's charset tables and of our own,
+    // with what each resolved to before the rows for labels Qt lacks were
+    // added: a name that found a codec keeps it.
+    void namesKeepTheirCodec_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("codecName");
+        QFile file(QStringLiteral(PALVO_TEST_DATA_DIR "/charset-names-before.tsv"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        int resolved = 0;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.chopped(1).split('\t');
+            QCOMPARE(fields.size(), 3);
+            QTest::newRow(fields.at(0).constData()) << fields.at(0) << fields.at(1);
+            resolved += fields.at(1) != "-";
+        }
+        QVERIFY(resolved > 500);
+    }
+    void namesKeepTheirCodec()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, codecName);
+        const QTextCodec *codec = charsets()->codecForNameOrNull(name);
+        QCOMPARE(codec ? codec->name() : QByteArray("-"), codecName);
     }
 
     void cacheKeyIsExactRequest()
