@@ -1,0 +1,177 @@
+#ifndef PALVO_TEVENCODINGPROBER_H
+#define PALVO_TEVENCODINGPROBER_H
+
+#include <palvo/palvo_export.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+/**
+ * @file
+ * Guessing the character encoding of bytes that carry no label.
+ */
+
+class TevEncodingProberPrivate;
+
+/**
+ * Guesses the character encoding of unlabelled bytes by statistical probing
+ * within a language group.
+ *
+ * Create a prober for a group, feed() the bytes in one or more chunks, and
+ * read state(), encoding() and confidence() at any time:
+ *
+ * @code
+ * TevEncodingProber prober(TevEncodingProber::Universal);
+ * for (const QByteArray &chunk : chunks)
+ *     if (prober.feed(chunk) != TevEncodingProber::Undecided)
+ *         break;
+ * const QByteArray name = prober.encoding(); // e.g. "Shift_JIS"
+ * @endcode
+ *
+ * The first chunk after construction, reset() or setProberType() is checked
+ * for a byte-order mark (it must hold at least four bytes); a mark gives
+ * Found at once, without passing the chunk to the engine, and encoding() then
+ * names the encoding the mark announces with confidence() 1.0, until reset()
+ * or setProberType(). A shorter first chunk, and a mark split across two
+ * chunks or found in a later chunk, is taken as text:
+ *
+ * | First bytes | encoding() |
+ * |---|---|
+ * | EF BB BF | "UTF-8" |
+ * | FE FF | "UTF-16BE" |
+ * | FF FE (not followed by 00 00) | "UTF-16LE" |
+ * | FF FE 00 00 | "UTF-32LE" |
+ * | 00 00 FE FF | "UTF-32BE" |
+ * | 00 00 FF FE | "UCS-4-2143" (UCS-4 in byte order 2143; no Qt codec reads it) |
+ *
+ * A prober is used by one thread at a time; separate probers share no
+ * mutable state and may run on different threads at once.
+ */
+class PALVO_EXPORT TevEncodingProber
+{
+public:
+    /** The result of feed() and state(). */
+    enum DetectionState {
+        Found = 0, ///< the encoding has been identified
+        Rejected = 1, ///< the data is in none of the encodings of the group
+        Undecided = 2, ///< still probing
+    };
+
+    /**
+     * The language groups. Every single-byte group (Arabic, Baltic, Central
+     * European, Cyrillic, Greek, Hebrew, Thai, Turkish, Western European and
+     * the reserved values) runs the same single-byte probers: Russian,
+     * Bulgarian, Greek and Hebrew models and a Unicode prober; Western
+     * European text is therefore never reported as "windows-1252" by them,
+     * only by Universal. Korean runs every multi-byte prober, and so can
+     * also report Japanese, Chinese or Unicode encodings.
+     */
+    enum ProberType {
+        Disabled = 0, ///< no detection: feed() examines nothing
+        Universal = 1, ///< 7-bit, escape-sequence, multi-byte, single-byte and Latin-1 probing
+        Arabic = 2,
+        Baltic = 3,
+        CentralEuropean = 4,
+        ChineseSimplified = 5, ///< GB18030 and Big5, and Unicode
+        ChineseTraditional = 6, ///< GB18030 and Big5, and Unicode
+        Cyrillic = 7,
+        Greek = 8,
+        Hebrew = 9,
+        Japanese = 10, ///< Shift_JIS and EUC-JP, and Unicode
+        Korean = 11,
+        Reserved12 = 12,
+        Reserved13 = 13,
+        Reserved14 = 14,
+        Thai = 15,
+        Turkish = 16,
+        Unicode = 17, ///< UTF-8, UTF-16LE and UTF-16BE
+        WesternEuropean = 18,
+    };
+
+    /**
+     * A prober for @p proberType. Any value is accepted and stored; a value
+     * outside 0..18 behaves like Disabled.
+     */
+    explicit TevEncodingProber(ProberType proberType = Universal);
+    ~TevEncodingProber();
+
+    TevEncodingProber(const TevEncodingProber &) = delete;
+    TevEncodingProber &operator=(const TevEncodingProber &) = delete;
+
+    /**
+     * Starts over with the group @p proberType: discards the engine and
+     * everything it has learnt (also when the group is the current one),
+     * forgets a byte-order mark, arms the check for one and sets the state
+     * to Undecided.
+     */
+    void setProberType(ProberType proberType);
+
+    /** The group as last set, also a value outside 0..18. */
+    ProberType proberType() const;
+
+    /**
+     * Sets the state to Undecided, forgets a byte-order mark and arms the
+     * check for one, but keeps what the engine has learnt from earlier
+     * chunks: an engine that has identified an encoding reports it again on
+     * the next feed(). For a fresh detection call setProberType() instead.
+     */
+    void reset();
+
+    /** Same as feed(data.constData(), data.size()). */
+    DetectionState feed(const QByteArray &data);
+
+    /**
+     * Feeds the next chunk of @p length bytes at @p data (not kept after the
+     * call). Once the state is Found or Rejected further chunks are ignored
+     * until reset() or setProberType(). A negative @p length is an empty
+     * chunk.
+     * @return the new state; Undecided, examining nothing, without an engine
+     *         (Disabled and values outside 0..18)
+     */
+    DetectionState feed(const char *data, int length);
+
+    /**
+     * The state last returned by feed(); Undecided before any and after
+     * reset() or setProberType().
+     */
+    DetectionState state() const;
+
+    /**
+     * The name of the encoding guessed so far ("UTF-8", "Shift_JIS",
+     * "windows-1251", "ISO-8859-8", ...), as Qt's codecs and
+     * TevCharsets::codecForName() know them, except "UCS-4-2143".
+     * @return the encoding of the byte-order mark after one; "UTF-8" without
+     *         an engine; before any data the group's first guess, which is
+     *         "UTF-8" for Universal and Unicode
+     */
+    QByteArray encoding() const;
+
+    /**
+     * How sure the guess is, between 0 and 1.
+     * @return 1.0 after a byte-order mark; 0.0 without an engine
+     */
+    float confidence() const;
+
+    /**
+     * Maps a display name back to its group, comparing with the display
+     * names translated into the current language (exactly, case included).
+     * @return Universal for an empty name and for a name that matches none;
+     *         so an untranslated English name gives Universal whenever a
+     *         translation for the current language is installed
+     */
+    static ProberType proberTypeForName(const QString &name);
+
+    /**
+     * The display name of @p proberType ("Universal", "Western European",
+     * ...), translated with QCoreApplication::translate() in the context
+     * "TevEncodingProber" with the comment "@item Text character set".
+     * @return a null QString for Reserved12 to Reserved14 and values outside
+     *         0..18
+     */
+    static QString nameForProberType(ProberType proberType);
+
+private:
+    TevEncodingProberPrivate *const d;
+};
+
+#endif // PALVO_TEVENCODINGPROBER_H

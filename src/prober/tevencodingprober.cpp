@@ -1,0 +1,248 @@
+#include <palvo/tevencodingprober.h>
+
+#include "prober/engine/chinesegroupprober_p.h"
+#include "prober/engine/japanesegroupprober_p.h"
+#include "prober/engine/nscharsetprober_p.h"
+#include "prober/engine/nsmbcsgroupprober_p.h"
+#include "prober/engine/nssbcsgroupprober_p.h"
+#include "prober/engine/nsuniversaldetector_p.h"
+#include "prober/engine/unicodegroupprober_p.h"
+#include "prober/tevencodingprober_p.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <cstring>
+#include <iterator>
+
+using namespace tevencodingprober;
+
+namespace {
+
+struct DisplayName {
+    const char *source;
+    const char *disambiguation;
+};
+
+// Indexed by ProberType; the reserved values have no name.
+constexpr DisplayName displayNames[] = {
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Disabled", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Universal", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Arabic", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Baltic", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Central European", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Chinese Simplified", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Chinese Traditional", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Cyrillic", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Greek", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Hebrew", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Japanese", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Korean", "@item Text character set"),
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Thai", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Turkish", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Unicode", "@item Text character set"),
+    QT_TRANSLATE_NOOP3("TevEncodingProber", "Western European", "@item Text character set"),
+};
+static_assert(std::size(displayNames) == TevEncodingProber::WesternEuropean + 1);
+
+// The order decides only between groups whose translations coincide.
+constexpr TevEncodingProber::ProberType nameLookupOrder[] = {
+    TevEncodingProber::Disabled,
+    TevEncodingProber::Universal,
+    TevEncodingProber::Unicode,
+    TevEncodingProber::Cyrillic,
+    TevEncodingProber::WesternEuropean,
+    TevEncodingProber::CentralEuropean,
+    TevEncodingProber::Greek,
+    TevEncodingProber::Hebrew,
+    TevEncodingProber::Turkish,
+    TevEncodingProber::Japanese,
+    TevEncodingProber::Baltic,
+    TevEncodingProber::ChineseTraditional,
+    TevEncodingProber::ChineseSimplified,
+    TevEncodingProber::Korean,
+    TevEncodingProber::Thai,
+    TevEncodingProber::Arabic,
+};
+
+nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType)
+{
+    switch (proberType) {
+    case TevEncodingProber::Universal:
+        return new nsUniversalDetector;
+    case TevEncodingProber::ChineseSimplified:
+    case TevEncodingProber::ChineseTraditional:
+        return new ChineseGroupProber;
+    case TevEncodingProber::Japanese:
+        return new JapaneseGroupProber;
+    case TevEncodingProber::Korean:
+        return new nsMBCSGroupProber;
+    case TevEncodingProber::Unicode:
+        return new UnicodeGroupProber;
+    // One single-byte group serves every single-byte language: its models
+    // do not depend on which of them was asked for.
+    case TevEncodingProber::Arabic:
+    case TevEncodingProber::Baltic:
+    case TevEncodingProber::CentralEuropean:
+    case TevEncodingProber::Cyrillic:
+    case TevEncodingProber::Greek:
+    case TevEncodingProber::Hebrew:
+    case TevEncodingProber::Reserved12:
+    case TevEncodingProber::Reserved13:
+    case TevEncodingProber::Reserved14:
+    case TevEncodingProber::Thai:
+    case TevEncodingProber::Turkish:
+    case TevEncodingProber::WesternEuropean:
+        return new nsSBCSGroupProber;
+    case TevEncodingProber::Disabled:
+        break;
+    }
+    return nullptr;
+}
+
+// The encoding announced by a byte-order mark at the start of a chunk of at
+// least four bytes, or null. FF FE 00 00 is read as UTF-32 rather than as
+// UTF-16 beginning with U+0000, which text hardly ever does.
+const char *markedEncoding(const char *data, int length)
+{
+    if (length < 4)
+        return nullptr;
+    const auto starts
+        = [data](const char *mark, std::size_t size) { return std::memcmp(data, mark, size) == 0; };
+    if (starts("\xEF\xBB\xBF", 3))
+        return "UTF-8";
+    if (starts("\xFF\xFE\x00\x00", 4))
+        return "UTF-32LE";
+    if (starts("\xFE\xFF", 2))
+        return "UTF-16BE";
+    if (starts("\xFF\xFE", 2))
+        return "UTF-16LE";
+    if (starts("\x00\x00\xFE\xFF", 4))
+        return "UTF-32BE";
+    if (starts("\x00\x00\xFF\xFE", 4))
+        return "UCS-4-2143";
+    return nullptr;
+}
+
+TevEncodingProber::DetectionState detectionState(ProbeState state)
+{
+    switch (state) {
+    case ProbeState::Identified:
+        return TevEncodingProber::Found;
+    case ProbeState::Excluded:
+        return TevEncodingProber::Rejected;
+    case ProbeState::Searching:
+        break;
+    }
+    return TevEncodingProber::Undecided;
+}
+
+} // namespace
+
+TevEncodingProberPrivate::~TevEncodingProberPrivate()
+{
+    delete prober;
+}
+
+TevEncodingProber::TevEncodingProber(ProberType proberType)
+    : d(new TevEncodingProberPrivate)
+{
+    setProberType(proberType);
+}
+
+TevEncodingProber::~TevEncodingProber()
+{
+    delete d;
+}
+
+void TevEncodingProber::setProberType(ProberType proberType)
+{
+    d->proberType = proberType;
+    delete d->prober;
+    d->prober = createEngine(proberType);
+    reset();
+}
+
+TevEncodingProber::ProberType TevEncodingProber::proberType() const
+{
+    return d->proberType;
+}
+
+void TevEncodingProber::reset()
+{
+    d->bomCheckPending = true;
+    d->markedEncoding = nullptr;
+    d->state = Undecided;
+}
+
+TevEncodingProber::DetectionState TevEncodingProber::feed(const QByteArray &data)
+{
+    return feed(data.constData(), data.size());
+}
+
+TevEncodingProber::DetectionState TevEncodingProber::feed(const char *data, int length)
+{
+    if (!d->prober || d->state != Undecided)
+        return d->state;
+    if (length < 0)
+        length = 0;
+    if (d->bomCheckPending) {
+        d->bomCheckPending = false;
+        if (const char *encoding = markedEncoding(data, length)) {
+            d->markedEncoding = encoding;
+            d->state = Found;
+            return Found;
+        }
+    }
+    d->prober->feed(data, quint32(length));
+    d->state = detectionState(d->prober->state());
+    return d->state;
+}
+
+TevEncodingProber::DetectionState TevEncodingProber::state() const
+{
+    return d->state;
+}
+
+QByteArray TevEncodingProber::encoding() const
+{
+    if (d->markedEncoding)
+        return QByteArray(d->markedEncoding);
+    if (!d->prober)
+        return QByteArray("UTF-8");
+    return QByteArray(d->prober->encoding());
+}
+
+float TevEncodingProber::confidence() const
+{
+    if (d->markedEncoding)
+        return 1.0f;
+    if (!d->prober)
+        return 0.0f;
+    return d->prober->confidence();
+}
+
+TevEncodingProber::ProberType TevEncodingProber::proberTypeForName(const QString &name)
+{
+    if (name.isEmpty())
+        return Universal;
+    for (ProberType proberType : nameLookupOrder) {
+        if (name == nameForProberType(proberType))
+            return proberType;
+    }
+    return Universal;
+}
+
+QString TevEncodingProber::nameForProberType(ProberType proberType)
+{
+    // Compared as int: the enumeration's underlying type may be unsigned.
+    const int index = int(proberType);
+    if (index < 0 || index >= int(std::size(displayNames)))
+        return QString();
+    const DisplayName &name = displayNames[index];
+    if (!name.source)
+        return QString();
+    return QCoreApplication::translate("TevEncodingProber", name.source, name.disambiguation, -1);
+}

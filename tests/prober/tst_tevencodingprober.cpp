@@ -1,0 +1,644 @@
+// The exported detector: which engine stands behind each group, the
+// byte-order-mark shortcut, the states, reset() against setProberType(),
+// and the translated group names. Where the facade only passes an engine's
+// answer on, a bare engine fed the same chunks is the oracle.
+#include <palvo/tevencodingprober.h>
+
+#include "prober/engine/chinesegroupprober_p.h"
+#include "prober/engine/japanesegroupprober_p.h"
+#include "prober/engine/nsmbcsgroupprober_p.h"
+#include "prober/engine/nssbcsgroupprober_p.h"
+#include "prober/engine/nsuniversaldetector_p.h"
+#include "prober/engine/unicodegroupprober_p.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTextCodec>
+#include <QtCore/QTranslator>
+#include <QtTest/QtTest>
+
+#include <climits>
+#include <memory>
+
+using namespace tevencodingprober;
+
+namespace {
+
+using Prober = TevEncodingProber;
+
+enum class Engine { None, Universal, SingleByte, Chinese, Japanese, MultiByte, Unicode };
+
+std::unique_ptr<nsCharSetProber> makeEngine(Engine engine)
+{
+    switch (engine) {
+    case Engine::None:
+        break;
+    case Engine::Universal:
+        return std::make_unique<nsUniversalDetector>();
+    case Engine::SingleByte:
+        return std::make_unique<nsSBCSGroupProber>();
+    case Engine::Chinese:
+        return std::make_unique<ChineseGroupProber>();
+    case Engine::Japanese:
+        return std::make_unique<JapaneseGroupProber>();
+    case Engine::MultiByte:
+        return std::make_unique<nsMBCSGroupProber>();
+    case Engine::Unicode:
+        return std::make_unique<UnicodeGroupProber>();
+    }
+    return nullptr;
+}
+
+// What a caller can read back from a detector.
+struct Reading {
+    Prober::DetectionState state;
+    QByteArray encoding;
+    float confidence;
+
+    bool operator==(const Reading &o) const
+    {
+        return state == o.state && encoding == o.encoding && confidence == o.confidence;
+    }
+    QString toString() const
+    {
+        return QStringLiteral("state %1, %2, confidence %3")
+            .arg(int(state))
+            .arg(QLatin1String(encoding))
+            .arg(double(confidence));
+    }
+};
+
+Reading readingOf(const Prober &prober)
+{
+    return {prober.state(), prober.encoding(), prober.confidence()};
+}
+
+Reading readingOf(nsCharSetProber &engine)
+{
+    Prober::DetectionState state = Prober::Undecided;
+    if (engine.state() == ProbeState::Identified)
+        state = Prober::Found;
+    else if (engine.state() == ProbeState::Excluded)
+        state = Prober::Rejected;
+    return {state, QByteArray(engine.encoding()), engine.confidence()};
+}
+
+void feed(nsCharSetProber &engine, const QByteArray &chunk)
+{
+    engine.feed(chunk.constData(), quint32(chunk.size()));
+}
+
+#define COMPARE_READINGS(actual, expected, where)                                                  \
+    QVERIFY2((actual) == (expected),                                                               \
+             qPrintable(QStringLiteral("%1: got %2, expected %3")                                  \
+                            .arg(where, (actual).toString(), (expected).toString())))
+
+QByteArray heldOut(const char *file)
+{
+    QFile f(QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + QLatin1String(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readLine().trimmed();
+}
+
+QByteArray utf16Le(const QString &text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+// Texts on which the engine kinds answer differently, so that a group wired
+// to the wrong engine shows.
+QList<QPair<QString, QByteArray>> fixtures()
+{
+    static const QList<QPair<QString, QByteArray>> texts = [] {
+        QList<QPair<QString, QByteArray>> t;
+        t << qMakePair(QStringLiteral("ascii"), QByteArray("Plain ASCII, nothing else."))
+          << qMakePair(QStringLiteral("iso-2022-jp"), QByteArray("ab\x1b$B$3$s\x1b(B"))
+          << qMakePair(QStringLiteral("utf-16le"), utf16Le(QString::fromUtf8(heldOut("ru.txt"))));
+        for (const char *file :
+             {"ru.txt", "ru.KOI8-R.txt", "el.ISO-8859-7.txt", "he.windows-1255.txt",
+              "de.windows-1252.txt", "ja.Shift_JIS.txt", "ja.EUC-JP.txt", "zh-cn.gb18030.txt",
+              "zh-tw.Big5.txt", "ko.EUC-KR.txt"})
+            t << qMakePair(QString::fromLatin1(file), heldOut(file));
+        return t;
+    }();
+    return texts;
+}
+
+const QByteArray markText = QByteArrayLiteral("\xFE\xFF\x00\x41");
+
+// Looks at the context, the disambiguation and the count, so that names
+// looked up with any other key stay untranslated.
+class BracketTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        if (qstrcmp(context, "TevEncodingProber") != 0
+            || qstrcmp(disambiguation, "@item Text character set") != 0 || n != -1)
+            return QString();
+        const QString source = QString::fromUtf8(sourceText);
+        if (source.startsWith(QLatin1String("Chinese")))
+            return QStringLiteral("Chinesisch");
+        return QLatin1Char('[') + source + QLatin1Char(']');
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Engine)
+
+class TestTevEncodingProber : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixturesTellEnginesApart();
+    void groupRunsItsEngine_data();
+    void groupRunsItsEngine();
+    void withoutEngine_data();
+    void withoutEngine();
+    void byteOrderMark_data();
+    void byteOrderMark();
+    void chunkSequence_data();
+    void chunkSequence();
+    void markedChunkNeverReachesEngine();
+    void resetKeepsEngineStatistics();
+    void resetAndSetProberTypeForgetMark();
+    void stateMapping_data();
+    void stateMapping();
+    void negativeLengthIsEmptyChunk_data();
+    void negativeLengthIsEmptyChunk();
+    void displayNames_data();
+    void displayNames();
+    void proberTypeForName_data();
+    void proberTypeForName();
+    void namesFollowTranslator();
+};
+
+// Guards groupRunsItsEngine: it can only tell engines apart that answer
+// differently on at least one fixture.
+void TestTevEncodingProber::fixturesTellEnginesApart()
+{
+    const Engine engines[] = {Engine::Universal, Engine::SingleByte, Engine::Chinese,
+                              Engine::Japanese,  Engine::MultiByte,  Engine::Unicode};
+    QList<QList<QString>> answers;
+    for (Engine engine : engines) {
+        QList<QString> readings;
+        for (const auto &fixture : fixtures()) {
+            QVERIFY2(!fixture.second.isEmpty(), qPrintable(fixture.first));
+            const auto e = makeEngine(engine);
+            feed(*e, fixture.second);
+            readings << readingOf(*e).toString();
+        }
+        answers << readings;
+    }
+    for (int a = 0; a < answers.size(); ++a)
+        for (int b = a + 1; b < answers.size(); ++b)
+            QVERIFY2(
+                answers.at(a) != answers.at(b),
+                qPrintable(QStringLiteral("%1 and %2").arg(int(engines[a])).arg(int(engines[b]))));
+}
+
+void TestTevEncodingProber::groupRunsItsEngine_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<Engine>("engine");
+    const struct {
+        const char *name;
+        int type;
+        Engine engine;
+    } rows[] = {
+        {"disabled", Prober::Disabled, Engine::None},
+        {"universal", Prober::Universal, Engine::Universal},
+        {"arabic", Prober::Arabic, Engine::SingleByte},
+        {"baltic", Prober::Baltic, Engine::SingleByte},
+        {"central-european", Prober::CentralEuropean, Engine::SingleByte},
+        {"chinese-simplified", Prober::ChineseSimplified, Engine::Chinese},
+        {"chinese-traditional", Prober::ChineseTraditional, Engine::Chinese},
+        {"cyrillic", Prober::Cyrillic, Engine::SingleByte},
+        {"greek", Prober::Greek, Engine::SingleByte},
+        {"hebrew", Prober::Hebrew, Engine::SingleByte},
+        {"japanese", Prober::Japanese, Engine::Japanese},
+        {"korean-runs-all-multi-byte", Prober::Korean, Engine::MultiByte},
+        {"reserved-12", Prober::Reserved12, Engine::SingleByte},
+        {"reserved-13", Prober::Reserved13, Engine::SingleByte},
+        {"reserved-14", Prober::Reserved14, Engine::SingleByte},
+        {"thai", Prober::Thai, Engine::SingleByte},
+        {"turkish", Prober::Turkish, Engine::SingleByte},
+        {"unicode", Prober::Unicode, Engine::Unicode},
+        {"western-european", Prober::WesternEuropean, Engine::SingleByte},
+        {"just-past-the-end-19", 19, Engine::None},
+        {"out-of-range-25", 25, Engine::None},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.type << row.engine;
+}
+
+void TestTevEncodingProber::groupRunsItsEngine()
+{
+    QFETCH(int, proberType);
+    QFETCH(Engine, engine);
+    const auto type = Prober::ProberType(proberType);
+    Prober reused(Prober::Japanese);
+    for (const auto &fixture : fixtures()) {
+        Prober fresh(type);
+        fresh.feed(fixture.second);
+        reused.setProberType(type);
+        reused.feed(fixture.second);
+        QCOMPARE(int(fresh.proberType()), proberType);
+        QCOMPARE(int(reused.proberType()), proberType);
+
+        Reading expected {Prober::Undecided, "UTF-8", 0.0f};
+        if (const auto e = makeEngine(engine)) {
+            feed(*e, fixture.second);
+            expected = readingOf(*e);
+        }
+        COMPARE_READINGS(readingOf(fresh), expected, fixture.first);
+        COMPARE_READINGS(readingOf(reused), expected, fixture.first + QLatin1String(" (reused)"));
+    }
+}
+
+void TestTevEncodingProber::withoutEngine_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::newRow("disabled") << int(Prober::Disabled);
+    QTest::newRow("just-past-the-end-19") << 19;
+    QTest::newRow("out-of-range-25") << 25;
+}
+
+// Nothing is examined, not even a byte-order mark, and a group without an
+// engine also clears what the previous one had found.
+void TestTevEncodingProber::withoutEngine()
+{
+    QFETCH(int, proberType);
+    const auto type = Prober::ProberType(proberType);
+    const Reading idle {Prober::Undecided, "UTF-8", 0.0f};
+
+    Prober fresh(type);
+    Prober switched(Prober::Universal);
+    QCOMPARE(switched.feed(QByteArray("\x1b$B")), Prober::Found);
+    switched.setProberType(type);
+    for (Prober *prober : {&fresh, &switched}) {
+        QCOMPARE(int(prober->proberType()), proberType);
+        COMPARE_READINGS(readingOf(*prober), idle, QStringLiteral("before feeding"));
+        for (const QByteArray &chunk : {markText, QByteArray("\xEF\xBB\xBF"), QByteArray("\x1b$B"),
+                                        heldOut("ru.KOI8-R.txt")}) {
+            QCOMPARE(prober->feed(chunk), Prober::Undecided);
+            COMPARE_READINGS(readingOf(*prober), idle, QString::fromLatin1(chunk.toHex()));
+        }
+        prober->reset();
+        QCOMPARE(prober->feed(markText), Prober::Undecided);
+    }
+}
+
+void TestTevEncodingProber::byteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<QByteArray>("announced"); // empty: not a mark
+
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF\x41") << QByteArray("UTF-8");
+    QTest::newRow("utf-8-before-text") << QByteArray("\xEF\xBB\xBFHello") << QByteArray("UTF-8");
+    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x00\x41", 4) << QByteArray("UTF-16BE");
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x41\x00", 4) << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16le-cjk-character")
+        << QByteArray("\xFF\xFE\x00\x4E", 4) << QByteArray("UTF-16LE");
+    QTest::newRow("utf-32le") << QByteArray("\xFF\xFE\x00\x00", 4) << QByteArray("UTF-32LE");
+    QTest::newRow("utf-32le-long")
+        << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00", 8) << QByteArray("UTF-32LE");
+    QTest::newRow("utf-32be") << QByteArray("\x00\x00\xFE\xFF", 4) << QByteArray("UTF-32BE");
+    QTest::newRow("ucs-4-2143") << QByteArray("\x00\x00\xFF\xFE", 4) << QByteArray("UCS-4-2143");
+
+    QTest::newRow("utf-8-mark-alone") << QByteArray("\xEF\xBB\xBF") << QByteArray();
+    QTest::newRow("utf-16le-three-bytes") << QByteArray("\xFF\xFE\x41") << QByteArray();
+    QTest::newRow("utf-16be-mark-alone") << QByteArray("\xFE\xFF") << QByteArray();
+    QTest::newRow("00-00-00-fe") << QByteArray("\x00\x00\x00\xFE", 4) << QByteArray();
+    QTest::newRow("00-00-fe-fe") << QByteArray("\x00\x00\xFE\xFE", 4) << QByteArray();
+    QTest::newRow("ef-bb-be") << QByteArray("\xEF\xBB\xBE\x41") << QByteArray();
+    QTest::newRow("mark-after-one-byte") << QByteArray("A\xEF\xBB\xBF") << QByteArray();
+    QTest::newRow("fe-fe") << QByteArray("\xFE\xFE\x00\x41", 4) << QByteArray();
+}
+
+// A mark gives Found with the encoding it announces, in every group with an
+// engine; anything else reaches the engine as text.
+void TestTevEncodingProber::byteOrderMark()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(QByteArray, announced);
+    if (!announced.isEmpty() && announced != "UCS-4-2143")
+        QVERIFY2(QTextCodec::codecForName(announced), announced.constData());
+
+    const QList<QPair<Prober::ProberType, Engine>> groups = {
+        {Prober::Universal, Engine::Universal}, {Prober::Unicode, Engine::Unicode},
+        {Prober::Cyrillic, Engine::SingleByte}, {Prober::Japanese, Engine::Japanese},
+        {Prober::Korean, Engine::MultiByte},    {Prober::ChineseSimplified, Engine::Chinese},
+    };
+    for (const auto &group : groups) {
+        const QString where = Prober::nameForProberType(group.first);
+        Prober prober(group.first);
+        const Prober::DetectionState result = prober.feed(chunk);
+        if (announced.isEmpty()) {
+            const auto engine = makeEngine(group.second);
+            feed(*engine, chunk);
+            QCOMPARE(result, readingOf(*engine).state);
+            COMPARE_READINGS(readingOf(prober), readingOf(*engine), where);
+        } else {
+            QCOMPARE(result, Prober::Found);
+            COMPARE_READINGS(readingOf(prober), (Reading {Prober::Found, announced, 1.0f}), where);
+        }
+    }
+}
+
+void TestTevEncodingProber::chunkSequence_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QByteArray>("announced"); // by a mark in the first chunk
+    QTest::addColumn<QList<int>>("fedToEngine"); // indexes into chunks
+
+    const QByteArray utf8Mark("\xEF\xBB\xBF\x41");
+    const QByteArray koi8r = heldOut("ru.KOI8-R.txt");
+
+    QTest::newRow("mark-then-chunks-ignored")
+        << int(Prober::Universal) << QByteArrayList {utf8Mark, koi8r, markText}
+        << QByteArray("UTF-8") << QList<int>();
+    QTest::newRow("mark-in-second-chunk-is-text")
+        << int(Prober::Universal) << QByteArrayList {"abc", utf8Mark} << QByteArray()
+        << QList<int> {0, 1};
+    QTest::newRow("short-first-chunk-spends-check")
+        << int(Prober::Universal) << QByteArrayList {"\xEF\xBB\xBF", utf8Mark} << QByteArray()
+        << QList<int> {0, 1};
+    QTest::newRow("empty-first-chunk-spends-check")
+        << int(Prober::Universal) << QByteArrayList {"", utf8Mark} << QByteArray()
+        << QList<int> {0, 1};
+    QTest::newRow("mark-split-across-chunks")
+        << int(Prober::Unicode) << QByteArrayList {"\xFE", QByteArray("\xFF\x00\x41", 3)}
+        << QByteArray() << QList<int> {0, 1};
+    QTest::newRow("engine-found-then-chunks-ignored")
+        << int(Prober::Universal) << QByteArrayList {"ab\x1b$B", koi8r} << QByteArray()
+        << QList<int> {0};
+    QTest::newRow("engine-rejected-then-chunks-ignored")
+        << int(Prober::Unicode) << QByteArrayList {"ab\xFF", markText, "ab"} << QByteArray()
+        << QList<int> {0};
+    QTest::newRow("text-in-chunks")
+        << int(Prober::Cyrillic) << QByteArrayList {koi8r.left(100), koi8r.mid(100)} << QByteArray()
+        << QList<int> {0, 1};
+}
+
+// After every chunk the facade reads as a bare engine that has seen exactly
+// the chunks passed on, or as the mark's encoding.
+void TestTevEncodingProber::chunkSequence()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QByteArray, announced);
+    QFETCH(QList<int>, fedToEngine);
+
+    Prober prober {Prober::ProberType(proberType)};
+    std::unique_ptr<nsCharSetProber> engine;
+    switch (proberType) {
+    case Prober::Universal:
+        engine = makeEngine(Engine::Universal);
+        break;
+    case Prober::Unicode:
+        engine = makeEngine(Engine::Unicode);
+        break;
+    default:
+        engine = makeEngine(Engine::SingleByte);
+        break;
+    }
+    for (int i = 0; i < chunks.size(); ++i) {
+        const Prober::DetectionState result = prober.feed(chunks.at(i));
+        if (fedToEngine.contains(i))
+            feed(*engine, chunks.at(i));
+        const Reading expected
+            = announced.isEmpty() ? readingOf(*engine) : Reading {Prober::Found, announced, 1.0f};
+        QCOMPARE(result, expected.state);
+        COMPARE_READINGS(readingOf(prober), expected, QStringLiteral("chunk %1").arg(i));
+    }
+}
+
+// The Unicode engine identifies FE FF 00 41 as UTF-16BE; after the facade has
+// taken it as a mark (and ignored it as a second chunk), the engine must
+// still be untouched.
+void TestTevEncodingProber::markedChunkNeverReachesEngine()
+{
+    Prober prober(Prober::Unicode);
+    QCOMPARE(prober.feed(markText), Prober::Found);
+    QCOMPARE(prober.feed(markText), Prober::Found);
+    prober.reset();
+    QCOMPARE(prober.feed(QByteArray("ab")), Prober::Undecided);
+    UnicodeGroupProber engine;
+    feed(engine, "ab");
+    COMPARE_READINGS(readingOf(prober), readingOf(engine), QStringLiteral("after reset"));
+
+    UnicodeGroupProber seesMark;
+    feed(seesMark, markText);
+    QCOMPARE(seesMark.state(), ProbeState::Identified);
+}
+
+void TestTevEncodingProber::resetKeepsEngineStatistics()
+{
+    Prober prober(Prober::Universal);
+    QCOMPARE(prober.feed(QByteArray("ab\x1b$B")), Prober::Found);
+    QCOMPARE(prober.encoding(), QByteArray("ISO-2022-JP"));
+
+    prober.reset();
+    QCOMPARE(prober.state(), Prober::Undecided);
+    QCOMPARE(prober.feed(QByteArray("plain text")), Prober::Found);
+    QCOMPARE(prober.encoding(), QByteArray("ISO-2022-JP"));
+    QCOMPARE(prober.confidence(), CertainConfidence);
+
+    prober.setProberType(Prober::Universal);
+    QCOMPARE(prober.state(), Prober::Undecided);
+    QCOMPARE(prober.feed(QByteArray("plain text")), Prober::Undecided);
+    QCOMPARE(prober.encoding(), QByteArray("UTF-8"));
+}
+
+void TestTevEncodingProber::resetAndSetProberTypeForgetMark()
+{
+    Prober prober(Prober::Universal);
+    QCOMPARE(prober.feed(markText), Prober::Found);
+    prober.reset();
+    COMPARE_READINGS(readingOf(prober), readingOf(*makeEngine(Engine::Universal)),
+                     QStringLiteral("after reset"));
+    QCOMPARE(prober.feed(QByteArray("\xFF\xFE\x41\x00", 4)), Prober::Found);
+    QCOMPARE(prober.encoding(), QByteArray("UTF-16LE"));
+
+    prober.setProberType(Prober::Cyrillic);
+    COMPARE_READINGS(readingOf(prober), readingOf(*makeEngine(Engine::SingleByte)),
+                     QStringLiteral("after setProberType"));
+    QCOMPARE(prober.feed(QByteArray("\xEF\xBB\xBF\x41")), Prober::Found);
+    QCOMPARE(prober.encoding(), QByteArray("UTF-8"));
+    QCOMPARE(prober.confidence(), 1.0f);
+}
+
+void TestTevEncodingProber::stateMapping_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("universal-ascii-undecided")
+        << int(Prober::Universal) << QByteArray("plain text") << int(Prober::Undecided);
+    QTest::newRow("universal-escape-found")
+        << int(Prober::Universal) << QByteArray("ab\x1b$B") << int(Prober::Found);
+    QTest::newRow("universal-high-bytes-undecided")
+        << int(Prober::Universal) << heldOut("ru.KOI8-R.txt") << int(Prober::Undecided);
+    QTest::newRow("unicode-one-byte-rejected")
+        << int(Prober::Unicode) << QByteArray("a") << int(Prober::Rejected);
+    QTest::newRow("unicode-invalid-utf-8-rejected")
+        << int(Prober::Unicode) << QByteArray("ab\xFF") << int(Prober::Rejected);
+    QTest::newRow("unicode-two-letters-undecided")
+        << int(Prober::Unicode) << QByteArray("ab") << int(Prober::Undecided);
+    QTest::newRow("japanese-two-byte-utf-16-mark-found")
+        << int(Prober::Japanese) << QByteArray("\xFE\xFF") << int(Prober::Found);
+    QTest::newRow("japanese-invalid-everywhere-rejected")
+        << int(Prober::Japanese) << QByteArray("\xFF\xFF\xFF") << int(Prober::Rejected);
+    QTest::newRow("japanese-shift-jis-undecided")
+        << int(Prober::Japanese) << heldOut("ja.Shift_JIS.txt") << int(Prober::Undecided);
+}
+
+void TestTevEncodingProber::stateMapping()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArray, chunk);
+    QFETCH(int, expected);
+    Prober prober {Prober::ProberType(proberType)};
+    QCOMPARE(int(prober.feed(chunk)), expected);
+    QCOMPARE(int(prober.state()), expected);
+}
+
+void TestTevEncodingProber::negativeLengthIsEmptyChunk_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<int>("length");
+    for (Prober::ProberType type :
+         {Prober::Universal, Prober::Unicode, Prober::Cyrillic, Prober::Japanese, Prober::Korean})
+        for (int length : {-1, INT_MIN})
+            QTest::addRow("%s-%d", qPrintable(Prober::nameForProberType(type)), length)
+                << int(type) << length;
+}
+
+// Like an empty chunk, a negative length spends the mark check and reaches
+// the engine as no bytes (which the Unicode engine rejects).
+void TestTevEncodingProber::negativeLengthIsEmptyChunk()
+{
+    QFETCH(int, proberType);
+    QFETCH(int, length);
+    const auto type = Prober::ProberType(proberType);
+    const QByteArray text = markText + heldOut("ja.EUC-JP.txt");
+    Prober negative(type);
+    Prober empty(type);
+    QCOMPARE(negative.feed(text.constData(), length), empty.feed(text.constData(), 0));
+    COMPARE_READINGS(readingOf(negative), readingOf(empty), QStringLiteral("first chunk"));
+    QCOMPARE(negative.feed(nullptr, length), empty.feed(nullptr, 0));
+    QCOMPARE(negative.feed(text), empty.feed(text));
+    COMPARE_READINGS(readingOf(negative), readingOf(empty), QStringLiteral("then text"));
+}
+
+void TestTevEncodingProber::displayNames_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QString>("name"); // null: none
+    const struct {
+        int type;
+        const char *name;
+    } rows[] = {
+        {Prober::Disabled, "Disabled"},
+        {Prober::Universal, "Universal"},
+        {Prober::Arabic, "Arabic"},
+        {Prober::Baltic, "Baltic"},
+        {Prober::CentralEuropean, "Central European"},
+        {Prober::ChineseSimplified, "Chinese Simplified"},
+        {Prober::ChineseTraditional, "Chinese Traditional"},
+        {Prober::Cyrillic, "Cyrillic"},
+        {Prober::Greek, "Greek"},
+        {Prober::Hebrew, "Hebrew"},
+        {Prober::Japanese, "Japanese"},
+        {Prober::Korean, "Korean"},
+        {Prober::Reserved12, nullptr},
+        {Prober::Reserved13, nullptr},
+        {Prober::Reserved14, nullptr},
+        {Prober::Thai, "Thai"},
+        {Prober::Turkish, "Turkish"},
+        {Prober::Unicode, "Unicode"},
+        {Prober::WesternEuropean, "Western European"},
+        {19, nullptr},
+        {25, nullptr},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s-%d", row.name ? row.name : "none", row.type)
+            << row.type << QString::fromLatin1(row.name);
+}
+
+// Untranslated, each name maps back to its group.
+void TestTevEncodingProber::displayNames()
+{
+    QFETCH(int, proberType);
+    QFETCH(QString, name);
+    const QString actual = Prober::nameForProberType(Prober::ProberType(proberType));
+    QCOMPARE(actual, name);
+    QCOMPARE(actual.isNull(), name.isNull());
+    if (!name.isNull())
+        QCOMPARE(int(Prober::proberTypeForName(name)), proberType);
+}
+
+void TestTevEncodingProber::proberTypeForName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("null") << QString() << int(Prober::Universal);
+    QTest::newRow("empty") << QStringLiteral("") << int(Prober::Universal);
+    QTest::newRow("western-european")
+        << QStringLiteral("Western European") << int(Prober::WesternEuropean);
+    QTest::newRow("lower-case") << QStringLiteral("western european") << int(Prober::Universal);
+    QTest::newRow("trailing-space") << QStringLiteral("Greek ") << int(Prober::Universal);
+    QTest::newRow("unknown") << QStringLiteral("Klingon") << int(Prober::Universal);
+    QTest::newRow("enumerator-name")
+        << QStringLiteral("ChineseSimplified") << int(Prober::Universal);
+}
+
+void TestTevEncodingProber::proberTypeForName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    QCOMPARE(int(Prober::proberTypeForName(name)), expected);
+}
+
+// Both directions follow the installed translation; where two translations
+// coincide the earlier group in the lookup order wins.
+void TestTevEncodingProber::namesFollowTranslator()
+{
+    {
+        BracketTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+
+        for (int t = 0; t <= Prober::WesternEuropean; ++t) {
+            const auto type = Prober::ProberType(t);
+            const QString name = Prober::nameForProberType(type);
+            if (type >= Prober::Reserved12 && type <= Prober::Reserved14) {
+                QVERIFY(name.isNull());
+                continue;
+            }
+            QVERIFY2(name.startsWith(QLatin1Char('[')) || name == QLatin1String("Chinesisch"),
+                     qPrintable(name));
+            QCOMPARE(Prober::proberTypeForName(name),
+                     type == Prober::ChineseSimplified ? Prober::ChineseTraditional : type);
+        }
+        QCOMPARE(Prober::nameForProberType(Prober::WesternEuropean),
+                 QStringLiteral("[Western European]"));
+        QCOMPARE(Prober::proberTypeForName(QStringLiteral("Western European")), Prober::Universal);
+        QCOMPARE(Prober::proberTypeForName(QStringLiteral("[Disabled]")), Prober::Disabled);
+    }
+    QCOMPARE(Prober::proberTypeForName(QStringLiteral("Western European")),
+             Prober::WesternEuropean);
+}
+
+QTEST_GUILESS_MAIN(TestTevEncodingProber)
+#include "tst_tevencodingprober.moc"
