@@ -1,0 +1,368 @@
+// End to end: the exported detector on paragraphs held out of the corpora
+// its tables were counted on (tests/data/heldout/, provenance in its
+// README.md), each written in every encoding of its language. An answer is
+// right when it names the paragraph's encoding or one that reads the same
+// bytes as the same characters.
+#include <palvo/tevencodingprober.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTextCodec>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using Prober = TevEncodingProber;
+
+const QStringList languages = {
+    QStringLiteral("ru"), QStringLiteral("bg"),    QStringLiteral("el"),    QStringLiteral("he"),
+    QStringLiteral("ja"), QStringLiteral("zh-cn"), QStringLiteral("zh-tw"), QStringLiteral("ko"),
+    QStringLiteral("de"), QStringLiteral("fr"),
+};
+
+// The group a caller who knows the language would pick; Universal serves
+// the languages without one.
+Prober::ProberType ownGroup(const QString &language)
+{
+    static const QHash<QString, Prober::ProberType> groups = {
+        {QStringLiteral("ru"), Prober::Cyrillic},
+        {QStringLiteral("bg"), Prober::Cyrillic},
+        {QStringLiteral("el"), Prober::Greek},
+        {QStringLiteral("he"), Prober::Hebrew},
+        {QStringLiteral("ja"), Prober::Japanese},
+        {QStringLiteral("zh-cn"), Prober::ChineseSimplified},
+        {QStringLiteral("zh-tw"), Prober::ChineseTraditional},
+        {QStringLiteral("ko"), Prober::Korean},
+    };
+    return groups.value(language, Prober::Universal);
+}
+
+// Encodings whose letters sit at nearly the same bytes as those of an
+// encoding probed before them: a paragraph can score the same in both, or
+// higher in the earlier one (see below), and go to it.
+bool hasEarlierTwin(const QString &encoding)
+{
+    return encoding == QLatin1String("x-mac-cyrillic") || encoding == QLatin1String("windows-1253");
+}
+
+// Paragraphs that go to the twin the other way round. The single-byte
+// confidence counts pairs of letters only, so a reading that turns some
+// letters into symbols drops their pairs, and where those were less likely
+// than the rest it scores higher: x-mac-cyrillic reads the capitals and
+// "я" of windows-1251 as symbols, windows-1253 reads the "Ά" of ISO-8859-7
+// as "¶". At the 0.99 cap the earlier child wins, and the Russian
+// x-mac-cyrillic model comes before the Bulgarian windows-1251 one.
+struct ExpectedMiss {
+    const char *file;
+    int paragraph;
+    const char *answer;
+};
+constexpr ExpectedMiss expectedMisses[] = {
+    {"ru.windows-1251", 12, "x-mac-cyrillic"}, // capitals, я
+    {"ru.windows-1251", 38, "x-mac-cyrillic"}, // capitals, я
+    {"bg.windows-1251", 5, "x-mac-cyrillic"}, // tie at the cap with the Bulgarian model
+    {"el.ISO-8859-7", 23, "windows-1253"}, // Ά
+};
+
+bool isExpectedMiss(const QString &file, int paragraph, const QByteArray &answer)
+{
+    for (const ExpectedMiss &miss : expectedMisses) {
+        if (file == QLatin1String(miss.file) && paragraph == miss.paragraph
+            && answer == miss.answer)
+            return true;
+    }
+    return false;
+}
+
+int expectedMissCount(const QString &file)
+{
+    return int(std::count_if(std::begin(expectedMisses), std::end(expectedMisses),
+                             [&](const ExpectedMiss &m) { return file == QLatin1String(m.file); }));
+}
+
+QString heldOutPath(const QString &name)
+{
+    return QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + name;
+}
+
+// One line a paragraph; an empty line where the encoding cannot write it.
+QList<QByteArray> linesOf(const QString &name)
+{
+    QFile file(heldOutPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The encodings a language's paragraphs are written in, from the file names.
+QStringList encodingsOf(const QString &language)
+{
+    QStringList encodings;
+    const QStringList files
+        = QDir(heldOutPath(QString())).entryList({language + QStringLiteral(".*.txt")});
+    for (const QString &file : files)
+        encodings << file.mid(language.size() + 1).chopped(4);
+    return encodings;
+}
+
+QByteArray reversed(QByteArray bytes)
+{
+    std::reverse(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+// Visual Hebrew is the logical text with each line reversed.
+QList<QByteArray> paragraphs(const QString &language, const QString &encoding, bool visual)
+{
+    QList<QByteArray> texts
+        = linesOf(language + QLatin1Char('.') + encoding + QStringLiteral(".txt"));
+    if (visual)
+        std::transform(texts.begin(), texts.end(), texts.begin(), reversed);
+    return texts;
+}
+
+QByteArray joined(const QList<QByteArray> &paragraphs)
+{
+    QByteArrayList written;
+    for (const QByteArray &p : paragraphs)
+        if (!p.isEmpty())
+            written << p;
+    return written.join('\n');
+}
+
+struct Reading {
+    Prober::DetectionState state;
+    QByteArray encoding;
+    float confidence;
+    bool operator==(const Reading &o) const
+    {
+        return state == o.state && encoding == o.encoding && confidence == o.confidence;
+    }
+    bool operator!=(const Reading &o) const { return !(*this == o); }
+};
+
+Reading detect(Prober &prober, Prober::ProberType group, const QByteArray &text,
+               int chunkSize = INT_MAX)
+{
+    prober.setProberType(group);
+    for (int at = 0; at < text.size();) {
+        const int length = std::min(chunkSize, text.size() - at);
+        prober.feed(text.constData() + at, length);
+        at += length;
+    }
+    return {prober.state(), prober.encoding(), prober.confidence()};
+}
+
+Reading detect(Prober::ProberType group, const QByteArray &text, int chunkSize = INT_MAX)
+{
+    Prober prober(Prober::Disabled);
+    return detect(prober, group, text, chunkSize);
+}
+
+// What makes an answer right for a row of the tables below.
+struct Judge {
+    QByteArray encoding; // what the text is written in
+    QByteArray expected; // the name a right answer gives
+    QByteArray wrongOrder; // for Hebrew: the name of the other order
+
+    bool isRight(const QByteArray &answer, const QByteArray &text) const
+    {
+        if (answer == wrongOrder)
+            return false;
+        if (answer == expected)
+            return true;
+        QTextCodec *theirs = QTextCodec::codecForName(answer);
+        QTextCodec *ours = QTextCodec::codecForName(encoding);
+        return theirs && ours && theirs->toUnicode(text) == ours->toUnicode(text);
+    }
+};
+
+Judge judgeFor(const QString &language, const QString &encoding, bool visual)
+{
+    Judge judge {encoding.toLatin1(), encoding.toLatin1(), QByteArray()};
+    if (language == QLatin1String("he")) {
+        judge.expected = visual ? "ISO-8859-8" : "windows-1255";
+        judge.wrongOrder = visual ? "windows-1255" : "ISO-8859-8";
+    }
+    return judge;
+}
+
+// Every language and encoding with Universal and with the language's own
+// group; Hebrew also in visual order.
+void addDetectionRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("visual");
+    QTest::addColumn<int>("group");
+    for (const QString &language : languages) {
+        QList<Prober::ProberType> groups {Prober::Universal};
+        if (ownGroup(language) != Prober::Universal)
+            groups << ownGroup(language);
+        for (const QString &encoding : encodingsOf(language)) {
+            for (bool visual : {false, true}) {
+                if (visual && language != QLatin1String("he"))
+                    continue;
+                for (Prober::ProberType group : groups)
+                    QTest::addRow("%s.%s%s/%s", qPrintable(language), qPrintable(encoding),
+                                  visual ? "-visual" : "",
+                                  qPrintable(Prober::nameForProberType(group)))
+                        << language << encoding << visual << int(group);
+            }
+        }
+    }
+}
+
+} // namespace
+
+class TestDetection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void heldOutTextIsComplete();
+    void everyParagraph_data() { addDetectionRows(); }
+    void everyParagraph();
+    void wholeFileInChunks_data() { addDetectionRows(); }
+    void wholeFileInChunks();
+    void sameChunkingSameAnswer_data() { addDetectionRows(); }
+    void sameChunkingSameAnswer();
+    void westernGroupNeverNamesWindows1252();
+};
+
+// Guards the oracle: every language has text, and Qt's codec of each file
+// reads it as the UTF-8 original, so that comparing decoded text is fair.
+void TestDetection::heldOutTextIsComplete()
+{
+    for (const QString &language : languages) {
+        const QList<QByteArray> originals = linesOf(language + QStringLiteral(".txt"));
+        QVERIFY2(!originals.isEmpty(), qPrintable(language));
+        const QStringList encodings = encodingsOf(language);
+        QVERIFY2(!encodings.isEmpty(), qPrintable(language));
+        for (const QString &encoding : encodings) {
+            QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+            QVERIFY2(codec, qPrintable(encoding));
+            const QList<QByteArray> texts = paragraphs(language, encoding, false);
+            QCOMPARE(texts.size(), originals.size());
+            for (int i = 0; i < texts.size(); ++i) {
+                if (!texts.at(i).isEmpty())
+                    QVERIFY2(codec->toUnicode(texts.at(i)) == QString::fromUtf8(originals.at(i)),
+                             qPrintable(QStringLiteral("%1.%2 paragraph %3")
+                                            .arg(language, encoding)
+                                            .arg(i + 1)));
+            }
+        }
+    }
+}
+
+// Every paragraph alone, in one call.
+void TestDetection::everyParagraph()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, encoding);
+    QFETCH(bool, visual);
+    QFETCH(int, group);
+    const QList<QByteArray> texts = paragraphs(language, encoding, visual);
+    QVERIFY(!texts.isEmpty());
+    const Judge judge = judgeFor(language, encoding, visual);
+    const QString file = visual ? QString() : language + QLatin1Char('.') + encoding;
+
+    int tested = 0;
+    QStringList misses;
+    QStringList expected;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).isEmpty())
+            continue;
+        ++tested;
+        const Reading r = detect(Prober::ProberType(group), texts.at(i));
+        if (judge.isRight(r.encoding, texts.at(i)))
+            continue;
+        const QString miss = QStringLiteral("paragraph %1: %2 (%3)")
+                                 .arg(i + 1)
+                                 .arg(QLatin1String(r.encoding))
+                                 .arg(double(r.confidence));
+        (isExpectedMiss(file, i + 1, r.encoding) ? expected : misses) << miss;
+    }
+    const int right = tested - int(misses.size() + expected.size());
+    qInfo("%d of %d right", right, tested);
+    if (!expected.isEmpty())
+        qInfo().noquote() << "expected misses:" << expected.join(QStringLiteral("; "));
+    if (hasEarlierTwin(encoding)) {
+        if (!misses.isEmpty())
+            qInfo().noquote() << "went to the twin:" << misses.join(QStringLiteral("; "));
+        return;
+    }
+    QVERIFY2(misses.isEmpty(), qPrintable(misses.join(QStringLiteral("; "))));
+    // A listed miss that has come right is taken off the list.
+    QCOMPARE(int(expected.size()), visual ? 0 : expectedMissCount(file));
+}
+
+// A file's paragraphs as one text: fed in one call it must be detected
+// right; fed in 4 KiB chunks it should give the same answer.
+void TestDetection::wholeFileInChunks()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, encoding);
+    QFETCH(bool, visual);
+    QFETCH(int, group);
+    const QByteArray text = joined(paragraphs(language, encoding, visual));
+    QVERIFY(text.size() > 4096);
+    const Judge judge = judgeFor(language, encoding, visual);
+
+    const Reading whole = detect(Prober::ProberType(group), text);
+    const Reading chunked = detect(Prober::ProberType(group), text, 4096);
+    if (chunked.encoding != whole.encoding)
+        qInfo().noquote() << QStringLiteral("%1 bytes: one call %2 (%3), 4 KiB chunks %4 (%5)")
+                                 .arg(text.size())
+                                 .arg(QLatin1String(whole.encoding))
+                                 .arg(double(whole.confidence))
+                                 .arg(QLatin1String(chunked.encoding))
+                                 .arg(double(chunked.confidence));
+    if (hasEarlierTwin(encoding))
+        return;
+    QVERIFY2(judge.isRight(whole.encoding, text), whole.encoding.constData());
+    QVERIFY2(judge.isRight(chunked.encoding, text), chunked.encoding.constData());
+}
+
+// No state survives setProberType(), and nothing depends on more than the
+// bytes and their chunking.
+void TestDetection::sameChunkingSameAnswer()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, encoding);
+    QFETCH(bool, visual);
+    QFETCH(int, group);
+    const auto type = Prober::ProberType(group);
+    QList<QByteArray> texts = paragraphs(language, encoding, visual);
+    texts << joined(texts);
+
+    Prober reused(Prober::Universal);
+    for (int chunkSize : {INT_MAX, 4096, 97}) {
+        for (int i = 0; i < texts.size(); ++i) {
+            const Reading first = detect(type, texts.at(i), chunkSize);
+            const QString where = QStringLiteral("text %1, chunks of %2").arg(i + 1).arg(chunkSize);
+            QVERIFY2(detect(type, texts.at(i), chunkSize) == first, qPrintable(where));
+            QVERIFY2(detect(reused, type, texts.at(i), chunkSize) == first, qPrintable(where));
+        }
+    }
+}
+
+// The single-byte groups have no Latin-1 prober; only Universal names it.
+void TestDetection::westernGroupNeverNamesWindows1252()
+{
+    for (const char *language : {"de", "fr"}) {
+        for (const QByteArray &text :
+             paragraphs(QLatin1String(language), QStringLiteral("windows-1252"), false)) {
+            if (!text.isEmpty())
+                QVERIFY(detect(Prober::WesternEuropean, text).encoding != "windows-1252");
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestDetection)
+#include "tst_detection.moc"
