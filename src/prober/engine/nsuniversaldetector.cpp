@@ -126,18 +126,18 @@ ProbeState nsUniversalDetector::feed(const char *data, quint32 length)
     return ProbeState::Searching;
 }
 
-int nsUniversalDetector::bestChild(float *bestConfidence)
+nsCharSetProber *nsUniversalDetector::answeringChild()
 {
-    int best = -1;
-    *bestConfidence = 0.0f;
-    for (int i = 0; i < ChildCount; ++i) {
-        const float c = m_children[i]->confidence();
-        if (c > *bestConfidence) {
-            *bestConfidence = c;
-            best = i;
+    nsCharSetProber *best = nullptr;
+    float bestConfidence = 0.0f;
+    for (nsCharSetProber *child : m_children) {
+        const float c = child->confidence();
+        if (c > bestConfidence) {
+            bestConfidence = c;
+            best = child;
         }
     }
-    return best;
+    return bestConfidence > MinimumAnswerConfidence ? best : nullptr;
 }
 
 const char *nsUniversalDetector::encoding()
@@ -146,9 +146,8 @@ const char *nsUniversalDetector::encoding()
         return m_detectedEncoding;
     if (m_inputKind != InputKind::EightBit)
         return Utf8;
-    float best;
-    const int i = bestChild(&best);
-    return best > MinimumAnswerConfidence ? m_children[i]->encoding() : Utf8;
+    nsCharSetProber *child = answeringChild();
+    return child ? child->encoding() : Utf8;
 }
 
 float nsUniversalDetector::confidence()
@@ -159,9 +158,8 @@ float nsUniversalDetector::confidence()
         return CertainConfidence;
     if (m_inputKind != InputKind::EightBit)
         return MinimumAnswerConfidence;
-    float best;
-    const int i = bestChild(&best);
-    return best > MinimumAnswerConfidence ? m_children[i]->confidence() : MinimumAnswerConfidence;
+    nsCharSetProber *child = answeringChild();
+    return child ? child->confidence() : MinimumAnswerConfidence;
 }
 
 } // namespace tevencodingprober

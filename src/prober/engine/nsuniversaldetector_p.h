@@ -54,8 +54,9 @@ private:
     void scanInputKind(const char *data, quint32 length);
     void switchInputKind(InputKind kind);
     ProbeState feedChildren(const char *data, quint32 length);
-    // The first of the most confident children, or -1 when none is above 0.
-    int bestChild(float *bestConfidence);
+    // The first of the most confident children, if it is confident enough to
+    // answer; null otherwise.
+    nsCharSetProber *answeringChild();
 
     InputKind m_inputKind = InputKind::PlainSevenBit;
     bool m_finished = false;
