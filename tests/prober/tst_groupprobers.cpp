@@ -80,6 +80,7 @@ private slots:
     void hebrewTieGoesToForwardModel();
     void chunking_data();
     void chunking();
+    void chunkStartKeepsTrailByte();
     void highByteWordFilterWorksPerChunk();
     void sameChunkingSameAnswer_data();
     void sameChunkingSameAnswer();
@@ -216,11 +217,17 @@ void TestGroupProbers::leaderNotClearedWhenAllFallToZero()
     QCOMPARE(group.encoding(), "Shift_JIS");
 }
 
-// Text followed by its own reverse holds every letter pair as often forwards
-// as backwards, so both Hebrew model probers score alike.
+// Logical-order text reads better forwards. Text followed by its own
+// reverse holds every letter pair as often forwards as backwards, so there
+// both Hebrew model probers score alike.
 void TestGroupProbers::hebrewTieGoesToForwardModel()
 {
     const QByteArray text = heldOut("he.windows-1255", 1);
+    nsSBCSGroupProber logicalText;
+    feedAll(logicalText, text);
+    QVERIFY(logicalText.child(nsSBCSGroupProber::LogicalHebrewIndex)->confidence()
+            > logicalText.child(nsSBCSGroupProber::VisualHebrewIndex)->confidence());
+
     QByteArray palindrome = text;
     std::reverse(palindrome.begin(), palindrome.end());
     palindrome.prepend(text);
@@ -283,6 +290,16 @@ void TestGroupProbers::chunking()
     prober->confidence();
     if (!encoding.isEmpty())
         QCOMPARE(QByteArray(prober->encoding()), encoding);
+}
+
+// A chunk's first byte is kept even below 0x80: it may end a double-byte
+// character begun in the chunk before.
+void TestGroupProbers::chunkStartKeepsTrailByte()
+{
+    ChineseGroupProber group;
+    feedChunks(group, {"\xA4", "@"}); // U+4E00 in Big5
+    const auto *big5 = static_cast<const nsBig5Prober *>(group.child(2));
+    QCOMPARE(big5->distribution().totalCount(), 1u);
 }
 
 // The filter keeps the words that hold a high byte, looking at one chunk at
