@@ -11,9 +11,15 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
     qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3 file)
 
+# The peers the detection benchmarks compare against: ICU's detector, enca and
+# charset-normalizer. Only scripts/bench installs them (its arguments to
+# palvo_install_packages); the tests and CI do not need them.
+PALVO_BENCH_PACKAGES=(libicu-dev enca libenca-dev python3-charset-normalizer)
+
+# Installs PALVO_PACKAGES and any packages given as arguments.
 palvo_install_packages() {
     local missing=()
-    for p in "${PALVO_PACKAGES[@]}"; do
+    for p in "${PALVO_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
