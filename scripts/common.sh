@@ -7,9 +7,12 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 
 # Debian packages: the toolchain, Qt 5 Core, Google Benchmark; GMime for the
 # comparison benchmarks; the HTML 4.01 entity files the entity table is
-# checked against; Python for the generators and test-data scripts.
+# checked against; Python for the generators and test-data scripts, with the
+# Encoding Standard's label table (python3-webencodings, a few kilobytes of
+# Python) that the charset label rows are checked against.
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
-    qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3 file)
+    qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3
+    python3-webencodings file)
 
 # The peers the detection benchmarks compare against: ICU's detector, enca and
 # charset-normalizer. Only scripts/bench installs them (its arguments to

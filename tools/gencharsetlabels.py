@@ -128,7 +128,7 @@ SAMPLES = {
     'vietnamese': 'Mọi người đều có quyền có quốc tịch.',
 }
 SAMPLE_OF_CODEC = {
-    'cp874': 'thai', 'tis_620': 'thai', 'koi8_r': 'russian', 'cp1251': 'russian',
+    'cp874': 'thai', 'tis_620': 'thai', 'iso8859_11': 'thai', 'koi8_r': 'russian', 'cp1251': 'russian',
     'koi8_u': 'ukrainian', 'mac_cyrillic': 'ukrainian', 'iso8859_8': 'hebrew',
     'cp1255': 'hebrew', 'iso8859_6': 'arabic', 'cp1256': 'arabic',
     'big5': 'chinese-traditional', 'big5hkscs': 'chinese-traditional',
@@ -168,9 +168,9 @@ def standard_labels():
 
 
 def python_codec(name):
-    """The codec Python's mail package reads @p name with: its own aliases
-    ("latin_7" is ISO 8859-13 there, and unknown to codecs) come first."""
-    for candidate in (email.charset.ALIASES.get(name), name):
+    """The codec Python reads @p name with; the mail package's own aliases
+    serve for names that codecs do not know ("latin_7" is ISO 8859-13 there)."""
+    for candidate in (name, email.charset.ALIASES.get(name)):
         try:
             if candidate:
                 return codecs.lookup(candidate).name
@@ -243,6 +243,10 @@ def names_in_lookup_source():
 
 
 def record(palvo):
+    rows = set()
+    if os.path.exists(os.path.join(REPO, HEADER)):
+        with open(os.path.join(REPO, HEADER), encoding='utf-8') as f:
+            rows = {line.split('"')[1] for line in f if line.startswith('    {"')}
     print('# What the library resolved each name to before the label rows existed;')
     print('# the lookup with an empty cache, in one process per name.')
     print('# Recorded by: python3 tools/gencharsetlabels.py --record PALVO, with the palvo')
@@ -260,6 +264,8 @@ def record(palvo):
             for line in lines:
                 if line.startswith('without the shortcut: '):
                     codec, route = line[len('without the shortcut: '):].rstrip(')').split(' (', 1)
+        if route == 'alias table' and lookup_form(name) in rows:
+            sys.exit(f'{palvo} has the label rows already ("{name}"); build it without them')
         print(f'{name}\t{codec}\t{route}')
 
 
@@ -293,8 +299,8 @@ def plan():
         form = lookup_form(name)
         if form in rows:
             if rows[form][0] != target:
-                left_out.append((name, source, f'also {rows[form][3]}, whose row goes to '
-                                 f'"{rows[form][0]}"'))
+                left_out.append((name, source, f'has the row of {rows[form][2]} '
+                                 f'"{rows[form][3]}", to "{rows[form][0]}"'))
             return
         if target is None:
             left_out.append((name, source, f'its codec, {pycodec}, is none of the catalogue\'s'))
@@ -336,10 +342,15 @@ def encodable(text, pycodec):
         except UnicodeEncodeError:
             pass
         parts = unicodedata.normalize('NFD', ch)
-        base = unicodedata.normalize('NFC', parts[:2])
-        candidate = base + parts[2:] if len(base) == 1 else parts
-        candidate.encode(pycodec)
-        out += candidate
+        for candidate in (unicodedata.normalize('NFC', parts[:2]) + parts[2:], parts):
+            try:
+                candidate.encode(pycodec)
+                out += candidate
+                break
+            except UnicodeEncodeError:
+                pass
+        else:
+            sys.exit(f'{ch!r} cannot be written in {pycodec}')
     return out
 
 

@@ -1,6 +1,7 @@
-// Name-to-codec resolution of TevCharsetsPrivate and its two tables.
+// Name-to-codec resolution of TevCharsetsPrivate.
 #include "charsets/tevcharsets_p.h"
 
+#include "charsets/codecnametables_p.h"
 #include "charsets/tevusasciitextcodec_p.h"
 
 #include <QtCore/QTextCodec>
@@ -10,67 +11,7 @@
 
 namespace {
 
-struct NamePair {
-    const char *name;
-    const char *target; // handed to Qt as it stands, never looked up again
-};
-
-// Alternative names seen in mail and in X11 font registries, matched
-// against the lower-cased request. The "us-ascii" and "ascii" rows are
-// shadowed by the US-ASCII codec, which is tried first.
-constexpr NamePair codecNameAliases[] = {
-    {"iso-ir-111", "koi8-r"},
-    {"koi unified", "koi8-r"},
-    {"us-ascii", "iso 8859-1"},
-    {"usascii", "iso 8859-1"},
-    {"ascii", "iso 8859-1"},
-    {"unicode-1-1-utf-7", "utf-7"},
-    {"ucs2", "iso-10646-ucs-2"},
-    {"iso10646-1", "iso-10646-ucs-2"},
-    {"gb18030.2000-1", "gb18030"},
-    {"gb18030.2000-0", "gb18030"},
-    {"gbk-0", "gbk"},
-    {"gb2312", "gbk"},
-    {"gb2312.1980-0", "gbk"},
-    {"big5-0", "big5"},
-    {"euc-kr", "euckr"},
-    {"cp 949", "windows-949"},
-    {"euc-jp", "eucjp"},
-    {"jisx0201.1976-0", "eucjp"},
-    {"jisx0208.1983-0", "eucjp"},
-    {"jisx0208.1990-0", "eucjp"},
-    {"jisx0208.1997-0", "eucjp"},
-    {"jisx0212.1990-0", "eucjp"},
-    {"jisx0213.2000-1", "eucjp"},
-    {"jisx0213.2000-2", "eucjp"},
-    {"shift_jis", "sjis"},
-    {"shift-jis", "sjis"},
-    {"sjis", "sjis"},
-    {"iso-2022-jp", "jis7"},
-    {"windows850", "ibm850"},
-    {"windows866", "ibm866"},
-    {"windows-850", "ibm850"},
-    {"windows-866", "ibm866"},
-    {"cp-10000", "apple roman"},
-    {"thai-tis620", "iso 8859-11"},
-    {"windows-874", "ibm874"},
-    {"windows874", "ibm874"},
-    {"cp-874", "ibm874"},
-    {"ksc5601.1987-0", "euckr"},
-    {"ks_c_5601-1987", "euckr"},
-    {"mac-roman", "apple roman"},
-    {"macintosh", "apple roman"},
-    {"mac", "apple roman"},
-    {"csiso2022jp", "iso-2022-jp"},
-};
-static_assert(std::size(codecNameAliases) == 43, "43 alternative names");
-
-// Last resort when Qt lacks the requested codec: a close relative.
-constexpr NamePair codecSubstitutes[] = {
-    {"cp1250", "iso-8859-2"},   {"koi8-r", "iso-8859-5"},         {"koi8-u", "koi8-r"},
-    {"pt 154", "windows-1251"}, {"paratype-154", "windows-1251"}, {"pt-154", "windows-1251"},
-};
-static_assert(std::size(codecSubstitutes) == 6, "6 substitutes");
+using charsets::NamePair;
 
 const char *findTarget(const NamePair *begin, const NamePair *end, const QByteArray &name)
 {
@@ -82,9 +23,9 @@ const char *findTarget(const NamePair *begin, const NamePair *end, const QByteAr
     return nullptr;
 }
 
-template<std::size_t N> const char *findTarget(const NamePair (&table)[N], const QByteArray &name)
+template<typename Table> const char *findTarget(const Table &table, const QByteArray &name)
 {
-    return findTarget(table, table + N, name);
+    return findTarget(std::data(table), std::data(table) + std::size(table), name);
 }
 
 const QByteArray &localeKey()
@@ -173,11 +114,11 @@ QTextCodec *TevCharsetsPrivate::lookupCodec(const QByteArray &name, Route *route
         if (QTextCodec *codec = QTextCodec::codecForName(lower))
             return store(Route::QtStripped, codec);
     }
-    if (const char *replacement = findTarget(codecNameAliases, lower)) {
+    if (const char *replacement = findTarget(charsets::codecNameAliases, lower)) {
         if (QTextCodec *codec = QTextCodec::codecForName(replacement))
             return store(Route::AliasTable, codec);
     }
-    if (const char *substitute = findTarget(codecSubstitutes, lower)) {
+    if (const char *substitute = findTarget(charsets::codecSubstitutes, lower)) {
         if (QTextCodec *codec = QTextCodec::codecForName(substitute))
             return store(Route::SubstituteTable, codec);
     }

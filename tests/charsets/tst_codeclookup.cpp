@@ -1,14 +1,39 @@
 #include <palvo/tevcharsets.h>
 
+#include "charsets/codecnametables_p.h"
 #include "charsets/tevcharsets_p.h"
 #include "charsets/tevusasciitextcodec_p.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
+#include <cstring>
+
 // Names that no codec registry knows; tests that need Qt to fail use them.
 static const QByteArray unknownName = "palvo-test-no-such-charset";
+
+// "81 83-85" for the hexadecimal bytes 81, 83, 84, 85, in order.
+QByteArray ranges(const QList<QByteArray> &hexBytes)
+{
+    QByteArray out;
+    for (int i = 0; i < hexBytes.size();) {
+        int j = i;
+        while (j + 1 < hexBytes.size()
+               && hexBytes.at(j + 1).toInt(nullptr, 16) == hexBytes.at(j).toInt(nullptr, 16) + 1)
+            ++j;
+        if (!out.isEmpty())
+            out += ' ';
+        out += hexBytes.at(i);
+        if (j > i)
+            out += '-' + hexBytes.at(j);
+        i = j + 1;
+    }
+    return out;
+}
 
 class TestCodecLookup : public QObject
 {
@@ -21,6 +46,17 @@ private:
     // Skips when this Qt build knows @p name itself, which would hide the
     // step under test.
     static bool qtKnows(const QByteArray &name) { return QTextCodec::codecForName(name); }
+    static bool hasLabelRow(const QByteArray &name)
+    {
+        QByteArray form = name.toLower();
+        if (form.startsWith("x-"))
+            form.remove(0, 2);
+        for (const auto &row : charsets::labelAliases) {
+            if (form == row[0])
+                return true;
+        }
+        return false;
+    }
 
 private Q_SLOTS:
     void init() { d()->clearCodecCache(); }
@@ -174,7 +210,7 @@ private Q_SLOTS:
     void aliasTable_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<QByteArray>("qtName"); // a name of the codec expected
         QTest::newRow("koi-unified") << QByteArray("koi unified") << QByteArray("koi8-r");
         QTest::newRow("iso-ir-111-upper") << QByteArray("ISO-IR-111") << QByteArray("koi8-r");
         QTest::newRow("gbk-0") << QByteArray("gbk-0") << QByteArray("gbk");
@@ -182,16 +218,91 @@ private Q_SLOTS:
         QTest::newRow("iso10646-1") << QByteArray("iso10646-1") << QByteArray("iso-10646-ucs-2");
         QTest::newRow("cp-949") << QByteArray("cp 949") << QByteArray("windows-949");
         QTest::newRow("x-then-alias") << QByteArray("x-koi unified") << QByteArray("koi8-r");
+
+        // Labels of the web and names Python writes, as they are written,
+        // with the name of the codec Qt gives for their encoding.
+        QTest::newRow("label-cn-big5") << QByteArray("cn-big5") << QByteArray("Big5");
+        QTest::newRow("label-csiso88596e") << QByteArray("csiso88596e") << QByteArray("ISO-8859-6");
+        QTest::newRow("label-csiso88596i") << QByteArray("csiso88596i") << QByteArray("ISO-8859-6");
+        QTest::newRow("label-csiso88598e") << QByteArray("csiso88598e") << QByteArray("ISO-8859-8");
+        QTest::newRow("label-visual") << QByteArray("visual") << QByteArray("ISO-8859-8");
+        QTest::newRow("label-csiso88598i") << QByteArray("csiso88598i") << QByteArray("ISO-8859-8");
+        QTest::newRow("label-logical") << QByteArray("logical") << QByteArray("ISO-8859-8");
+        QTest::newRow("label-koi") << QByteArray("koi") << QByteArray("KOI8-R");
+        QTest::newRow("label-koi8-ru") << QByteArray("koi8-ru") << QByteArray("KOI8-U");
+        QTest::newRow("label-unicodefffe") << QByteArray("unicodefffe") << QByteArray("UTF-16BE");
+        QTest::newRow("label-unicodefeff") << QByteArray("unicodefeff") << QByteArray("UTF-16LE");
+        QTest::newRow("label-dos-874") << QByteArray("dos-874") << QByteArray("TIS-620");
+        QTest::newRow("label-iso-8859-11") << QByteArray("iso-8859-11") << QByteArray("TIS-620");
+        QTest::newRow("label-iso8859-11") << QByteArray("iso8859-11") << QByteArray("TIS-620");
+        QTest::newRow("label-iso885911") << QByteArray("iso885911") << QByteArray("TIS-620");
+        QTest::newRow("label-x-mac-ukrainian")
+            << QByteArray("x-mac-ukrainian") << QByteArray("x-mac-cyrillic");
+        QTest::newRow("label-1250") << QByteArray("1250") << QByteArray("windows-1250");
+        QTest::newRow("label-1251") << QByteArray("1251") << QByteArray("windows-1251");
+        QTest::newRow("label-1252") << QByteArray("1252") << QByteArray("windows-1252");
+        QTest::newRow("label-1253") << QByteArray("1253") << QByteArray("windows-1253");
+        QTest::newRow("label-1254") << QByteArray("1254") << QByteArray("windows-1254");
+        QTest::newRow("label-1255") << QByteArray("1255") << QByteArray("windows-1255");
+        QTest::newRow("label-1256") << QByteArray("1256") << QByteArray("windows-1256");
+        QTest::newRow("label-1257") << QByteArray("1257") << QByteArray("windows-1257");
+        QTest::newRow("label-1258") << QByteArray("1258") << QByteArray("windows-1258");
+        QTest::newRow("label-8859") << QByteArray("8859") << QByteArray("ISO-8859-1");
+        QTest::newRow("label-936") << QByteArray("936") << QByteArray("GBK");
+        QTest::newRow("label-949") << QByteArray("949") << QByteArray("windows-949");
+        QTest::newRow("label-big5_tw") << QByteArray("big5_tw") << QByteArray("Big5");
+        QTest::newRow("label-cp65001") << QByteArray("cp65001") << QByteArray("UTF-8");
+        QTest::newRow("label-cp949") << QByteArray("cp949") << QByteArray("windows-949");
+        QTest::newRow("label-eucgb2312_cn") << QByteArray("eucgb2312_cn") << QByteArray("GBK");
+        QTest::newRow("label-gb18030_2000") << QByteArray("gb18030_2000") << QByteArray("GB18030");
+        QTest::newRow("label-hkscs") << QByteArray("hkscs") << QByteArray("Big5-HKSCS");
+        QTest::newRow("label-iso8859") << QByteArray("iso8859") << QByteArray("ISO-8859-1");
+        QTest::newRow("label-iso8859_11") << QByteArray("iso8859_11") << QByteArray("TIS-620");
+        QTest::newRow("label-iso_8859_11") << QByteArray("iso_8859_11") << QByteArray("TIS-620");
+        QTest::newRow("label-iso_8859_11_2001")
+            << QByteArray("iso_8859_11_2001") << QByteArray("TIS-620");
+        QTest::newRow("label-iso_ir_166") << QByteArray("iso_ir_166") << QByteArray("TIS-620");
+        QTest::newRow("label-ks_x_1001") << QByteArray("ks_x_1001") << QByteArray("windows-949");
+        QTest::newRow("label-ksx1001") << QByteArray("ksx1001") << QByteArray("windows-949");
+        QTest::newRow("label-l7") << QByteArray("l7") << QByteArray("ISO-8859-13");
+        QTest::newRow("label-latin") << QByteArray("latin") << QByteArray("ISO-8859-1");
+        QTest::newRow("label-latin-7") << QByteArray("latin-7") << QByteArray("ISO-8859-13");
+        QTest::newRow("label-latin7") << QByteArray("latin7") << QByteArray("ISO-8859-13");
+        QTest::newRow("label-latin_7") << QByteArray("latin_7") << QByteArray("ISO-8859-13");
+        QTest::newRow("label-thai") << QByteArray("thai") << QByteArray("TIS-620");
+        QTest::newRow("label-tis_620_0") << QByteArray("tis_620_0") << QByteArray("TIS-620");
+        QTest::newRow("label-tis_620_2529_0")
+            << QByteArray("tis_620_2529_0") << QByteArray("TIS-620");
+        QTest::newRow("label-tis_620_2529_1")
+            << QByteArray("tis_620_2529_1") << QByteArray("TIS-620");
+        QTest::newRow("label-u16") << QByteArray("u16") << QByteArray("UTF-16");
+        QTest::newRow("label-u7") << QByteArray("u7") << QByteArray("UTF-7");
+        QTest::newRow("label-u8") << QByteArray("u8") << QByteArray("UTF-8");
+        QTest::newRow("label-uhc") << QByteArray("uhc") << QByteArray("windows-949");
+        QTest::newRow("label-utf") << QByteArray("utf") << QByteArray("UTF-8");
+        QTest::newRow("label-utf8_ucs2") << QByteArray("utf8_ucs2") << QByteArray("UTF-8");
+        QTest::newRow("label-utf8_ucs4") << QByteArray("utf8_ucs4") << QByteArray("UTF-8");
+        QTest::newRow("label-x_mac_japanese")
+            << QByteArray("x_mac_japanese") << QByteArray("Shift_JIS");
+        QTest::newRow("label-x_mac_korean")
+            << QByteArray("x_mac_korean") << QByteArray("windows-949");
+        QTest::newRow("label-x_mac_simp_chinese")
+            << QByteArray("x_mac_simp_chinese") << QByteArray("GBK");
+        QTest::newRow("label-x_mac_trad_chinese")
+            << QByteArray("x_mac_trad_chinese") << QByteArray("Big5");
+        QTest::newRow("label-upper-case") << QByteArray("Big5_TW") << QByteArray("Big5");
+        QTest::newRow("label-x-upper-case")
+            << QByteArray("X-Mac-Ukrainian") << QByteArray("x-mac-cyrillic");
     }
     void aliasTable()
     {
         QFETCH(QByteArray, name);
-        QFETCH(QByteArray, replacement);
+        QFETCH(QByteArray, qtName);
         if (qtKnows(name) || qtKnows(name.toLower()))
             QSKIP("this Qt knows the name itself");
-        QVERIFY(qtKnows(replacement));
+        QVERIFY(qtKnows(qtName));
         TevCharsetsPrivate::Route route;
-        QCOMPARE(d()->lookupCodec(name, &route), qt(replacement));
+        QCOMPARE(d()->lookupCodec(name, &route), qt(qtName));
         QCOMPARE(route, TevCharsetsPrivate::Route::AliasTable);
         QVERIFY(d()->isCached(name));
     }
@@ -216,7 +327,8 @@ private Q_SLOTS:
 
     // The names of the web's and of Python's charset tables and of our own,
     // with what each resolved to before the rows for labels Qt lacks were
-    // added: a name that found a codec keeps it.
+    // added: a name that found a codec keeps it, and one that found none
+    // finds one only through a label row.
     void namesKeepTheirCodec_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -239,8 +351,103 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, codecName);
-        const QTextCodec *codec = charsets()->codecForNameOrNull(name);
+        TevCharsetsPrivate::Route route;
+        const QTextCodec *codec = d()->lookupCodec(name, &route);
+        if (codecName == "-" && hasLabelRow(name)) {
+            QVERIFY(codec);
+            QCOMPARE(route, TevCharsetsPrivate::Route::AliasTable);
+            return;
+        }
         QCOMPARE(codec ? codec->name() : QByteArray("-"), codecName);
+    }
+
+    // A label row that repeats a name of the tables before it is never
+    // reached; one that is not in the form the table is searched with
+    // (lower case, no "x-" prefix, no "_charset" suffix) neither.
+    void labelRowsAreReachable()
+    {
+        const auto inTable = [](const char *name, const auto &table) {
+            for (const charsets::NamePair &row : table) {
+                if (std::strcmp(row.name, name) == 0)
+                    return true;
+            }
+            return false;
+        };
+        QSet<QByteArray> seen;
+        for (const auto &row : charsets::labelAliases) {
+            const QByteArray name(row[0]);
+            QVERIFY2(!inTable(row[0], charsets::mailAndFontAliases), row[0]);
+            QVERIFY2(!inTable(row[0], charsets::codecSubstitutes), row[0]);
+            QVERIFY2(!seen.contains(name), row[0]);
+            seen.insert(name);
+            QVERIFY2(name == name.toLower() && !name.startsWith("x-") && !name.endsWith("_charset"),
+                     row[0]);
+        }
+        QCOMPARE(seen.size(), charsets::labelAliasCount);
+    }
+
+    // Each single-byte encoding that a label row leads to, byte by byte
+    // against Python's codec, with the bytes where the two are known to
+    // differ.
+    void labelCodecsDecodeAsPython_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QJsonArray>("pythonText");
+        QTest::addColumn<QByteArray>("differing");
+
+        // Qt's Windows code pages read a byte that Microsoft leaves undefined
+        // as the C1 control of the same value; its one Thai codec is
+        // Windows-874, which has punctuation at 80-97 and the private-use
+        // area at DB-DE and FC-FF where TIS-620 and ISO 8859-11 have nothing.
+        const QHash<QByteArray, QByteArray> differing {
+            {"cp874", "81-84 86-90 98-9f db-de fc-ff"},
+            {"tis_620", "80 85 91-97 a0 db-de fc-ff"},
+            {"iso8859_11", "80 85 91-97 db-de fc-ff"},
+            {"cp1250", "81 83 88 90 98"},
+            {"cp1251", "98"},
+            {"cp1252", "81 8d 8f-90 9d"},
+            {"cp1253", "81 88 8a 8c-90 98 9a 9c-9f aa"},
+            {"cp1254", "81 8d-90 9d-9e"},
+            {"cp1255", "81 8a 8c-90 9a 9c-9f"},
+            {"cp1257", "81 83 88 8a 8c 90 98 9a 9c 9f"},
+            {"cp1258", "81 8a 8d-90 9a 9d-9e"},
+        };
+        QFile file(QStringLiteral(PALVO_TEST_DATA_DIR "/charset-label-bytes.jsonl"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (line.startsWith('#'))
+                continue;
+            const QJsonObject row = QJsonDocument::fromJson(line).object();
+            const QByteArray python = row.value(QLatin1String("python")).toString().toLatin1();
+            for (const QJsonValue &name : row.value(QLatin1String("names")).toArray()) {
+                QTest::newRow(qPrintable(name.toString() + QLatin1Char('-') + python))
+                    << name.toString().toLatin1() << row.value(QLatin1String("bytes")).toArray()
+                    << differing.value(python);
+            }
+        }
+    }
+    void labelCodecsDecodeAsPython()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QJsonArray, pythonText);
+        QFETCH(QByteArray, differing);
+        QCOMPARE(pythonText.size(), 256);
+        QTextCodec *codec = charsets()->codecForNameOrNull(name);
+        QVERIFY(codec);
+
+        QList<QByteArray> disagree;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString qtText = codec->toUnicode(&byte, 1);
+            const QJsonValue python = pythonText.at(b);
+            // Both leave the byte undefined, each in its own way.
+            const bool agree = python.isNull() ? qtText == QString(QChar::ReplacementCharacter)
+                                               : qtText == python.toString();
+            if (!agree)
+                disagree.append(QByteArray::number(b, 16));
+        }
+        QCOMPARE(ranges(disagree), differing);
     }
 
     void cacheKeyIsExactRequest()

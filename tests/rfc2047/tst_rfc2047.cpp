@@ -389,7 +389,9 @@ void TestRfc2047::decodeWordsAsWithNewDecoders()
 }
 
 // Real-world header values: the well-formed ones encoded and decoded by
-// Python's email package and iconv, the malformed ones written by hand.
+// Python's email package and iconv, the malformed ones written by hand, and
+// one word for each charset label that the alias table knows for Qt, with
+// Python's text for its bytes.
 void TestRfc2047::corpus_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -398,7 +400,8 @@ void TestRfc2047::corpus_data()
     QTest::addColumn<QString>("warning");
 
     int rows = 0;
-    for (const char *name : {"rfc2047-corpus.jsonl", "rfc2047-corpus-hand.jsonl"}) {
+    for (const char *name :
+         {"rfc2047-corpus.jsonl", "rfc2047-corpus-hand.jsonl", "rfc2047-charset-labels.jsonl"}) {
         QFile file(QStringLiteral(PALVO_TEST_DATA_DIR "/") + QLatin1String(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         while (!file.atEnd()) {
