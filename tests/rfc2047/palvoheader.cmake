@@ -22,6 +22,13 @@ check(decode-ignore-declared rfc2047-cli-ignore.txt
 ISO-8859-1\tcrème br=C3=BBl=C3=A9e
 " header decode --ignore-declared --default-charset iso-8859-1 --show-charset)
 
+# Labels that Python's email package and the web write.
+check(decode-labels rfc2047-cli-labels.txt
+"BIG5_TW\t人人有權享有國籍。
+EUCGB2312_CN\t人人有权享有国籍。
+X-MAC-UKRAINIAN\tКожна людина має право на громадянство.
+" header decode --show-charset)
+
 check(encode rfc2047-cli-encode.txt
 "Hello =?iso-8859-1?Q?J=FCrgen?= Smith
 =?UTF-8?B?4oKs?= 100
@@ -33,4 +40,4 @@ execute_process(COMMAND ${PALVO} header encode INPUT_FILE ${DATA}/rfc2047-cli-en
 if(NOT rc EQUAL 2)
     message(FATAL_ERROR "encode without --charset: exit ${rc}, expected 2")
 endif()
-message("4 passed, 0 failed")
+message("5 passed, 0 failed")
