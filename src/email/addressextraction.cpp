@@ -118,10 +118,23 @@ bool extractEmailAddressAndName(const QString &address, QString &mail, QString &
                     name.append(ch);
                 }
             } else if (inQuotes) {
-                if (ch == QLatin1Char('"'))
+                // A backslash escapes the character after it, as read from
+                // the left: the parity of the run of backslashes before this
+                // character decides, and the run's pairs are escaped
+                // backslashes. The run is taken in one step, so a long one
+                // costs no more than its length.
+                int run = 0;
+                while (run < i && text[i - 1 - run] == QLatin1Char('\\'))
+                    ++run;
+                const bool escaped = run % 2 == 1;
+                if (!escaped && ch == QLatin1Char('"')) {
                     inQuotes = false;
-                else if (ch != QLatin1Char('\\'))
-                    name.append(ch);
+                } else {
+                    if (escaped || ch != QLatin1Char('\\'))
+                        name.append(ch);
+                    name.append(QString(run / 2, QLatin1Char('\\')));
+                    i -= run;
+                }
             } else if (ch == QLatin1Char(',')) {
                 break;
             } else if (pastAngle) {

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void errorMessageRules();
     void extractEmailAddressAndName_data();
     void extractEmailAddressAndName();
+    void backslashRunBeforeClosingQuote();
     void compareEmail_data();
     void compareEmail();
 };
@@ -105,11 +106,30 @@ void TestAddressExtraction::extractEmailAddressAndName_data()
     QTest::newRow("quoted-name-with-comma") << "\"Lee, Ann\" <a@b.c>"
                                             << "a@b.c"
                                             << "Lee, Ann" << true;
-    // Read backwards, an escaped quote ends the quoted string before its
-    // backslash is seen: that backslash lands in the name.
-    QTest::newRow("escaped-quotes-read-backwards") << "\"Ann \\\"Q\\\" Lee\" <a@b.c>"
+    // Backslashes in a quoted name escape as read from the left.
+    QTest::newRow("escaped-quote-taken-for-string-end") << "\"Ann \\\"Q\\\" Lee\" <ann@example.org>"
+                                                        << "ann@example.org"
+                                                        << "Ann \"Q\" Lee" << true;
+    QTest::newRow("escaped-backslash-before-closing-quote") << "\"Ann \\\\\" <a@b.c>"
+                                                            << "a@b.c"
+                                                            << "Ann \\" << true;
+    QTest::newRow("escaped-backslash-then-escaped-quote") << "\"a \\\\\\\"b\\\\\\\" c\" <x@y.z>"
+                                                          << "x@y.z"
+                                                          << "a \\\"b\\\" c" << true;
+    QTest::newRow("escaped-ordinary-character") << "\"J\\ohn \\\\ Lee\" <j@b.c>"
+                                                << "j@b.c"
+                                                << "John \\ Lee" << true;
+    // The walk that finds the "@" toggles at every double quote, so one
+    // escaped quote puts the "@" inside a quoted string: no "@" separates.
+    QTest::newRow("one-escaped-quote-hides-the-at") << "\"Ann \\\"Q Lee\" <a@b.c>"
+                                                    << "a@b.c"
+                                                    << "\"Ann \\\"Q Lee\"" << true;
+    QTest::newRow("quoted-name-plain") << "\"Ann Lee\" <a@b.c>"
+                                       << "a@b.c"
+                                       << "Ann Lee" << true;
+    QTest::newRow("backslash-outside-quotes-kept") << "Ann\\ Lee <a@b.c>"
                                                    << "a@b.c"
-                                                   << "Ann Q\\ Lee" << true;
+                                                   << "Ann\\ Lee" << true;
     QTest::newRow("escape-dropped-in-forward-quotes") << "a@b.c> \"x\\y\""
                                                       << "a@b.c"
                                                       << "xy" << true;
@@ -173,6 +193,21 @@ void TestAddressExtraction::extractEmailAddressAndName()
     QCOMPARE(TevEmailAddress::extractEmailAddressAndName(input, gotMail, gotName), result);
     QCOMPARE(gotMail, mail);
     QCOMPARE(gotName, name);
+}
+
+// An even run of backslashes before the closing quote is that many pairs,
+// each one backslash of the name, however long the run.
+void TestAddressExtraction::backslashRunBeforeClosingQuote()
+{
+    for (int pairs : {0, 1, 2, 3, 50000}) {
+        const QString input = QLatin1String("\"a") + QString(2 * pairs, QLatin1Char('\\'))
+            + QLatin1String("\" <x@y.z>");
+        QString mail;
+        QString name;
+        QVERIFY(TevEmailAddress::extractEmailAddressAndName(input, mail, name));
+        QCOMPARE(mail, QStringLiteral("x@y.z"));
+        QCOMPARE(name, QLatin1String("a") + QString(pairs, QLatin1Char('\\')));
+    }
 }
 
 void TestAddressExtraction::compareEmail_data()
