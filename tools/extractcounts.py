@@ -9,7 +9,8 @@ with dpkg -L) or as .deb files in a directory (--debs DIR, as fetched with
 markup of each document, and writes:
 
   data/counts/<lang>-chars.txt     every character with its count
-  data/counts/<lang>-pairs.txt     adjacent letter pairs (single-byte languages)
+  data/counts/<lang>-pairs.txt     adjacent letter pairs within the words that
+                                   hold a non-ASCII letter (single-byte languages)
   data/counts/ja-hiragana-pairs.txt adjacent hiragana pairs
   data/counts/PACKAGES.txt         the packages and versions read
   tests/data/heldout/<lang>.txt    held-out paragraphs, one a line, UTF-8
@@ -349,18 +350,35 @@ class Counts:
         chars = collections.Counter(text)
         pairs = collections.Counter()
         hiragana = collections.Counter()
-        previous = None
-        for ch in text:
-            if single_byte and previous is not None and is_letter(previous) and is_letter(ch):
-                pairs[previous + ch] += 1
-            if japanese and previous is not None and is_hiragana(previous) and is_hiragana(ch):
-                hiragana[previous + ch] += 1
-            previous = ch
+        if single_byte:
+            for word in high_byte_words(text):
+                for a, b in zip(word, word[1:]):
+                    if is_letter(a) and is_letter(b):
+                        pairs[a + b] += 1
+        if japanese:
+            for a, b in zip(text, text[1:]):
+                if is_hiragana(a) and is_hiragana(b):
+                    hiragana[a + b] += 1
         for target, counter in ((self.chars, chars), (self.pairs, pairs),
                                 (self.hiragana, hiragana)):
             for k, v in counter.items():
                 if v // divisor:
                     target[k] += v // divisor
+
+
+def high_byte_words(text):
+    """The words a single-byte prober is shown: its group keeps only runs of
+    ASCII letters and non-ASCII characters (high bytes, in any encoding of
+    these languages) that hold a non-ASCII character. Pairs in the other
+    words, English ones in Hebrew text above all, never reach the models."""
+    word = []
+    for ch in text + ' ':
+        if ch.isascii() and not ('a' <= ch.lower() <= 'z'):
+            if any(not c.isascii() for c in word):
+                yield ''.join(word)
+            word = []
+        else:
+            word.append(ch)
 
 
 def write_counter(path, counter, header):

@@ -242,24 +242,52 @@ def byte_map(codec, orders):
     return result
 
 
-def pair_matrix(orders, pairs, chars):
+EXPECTED_LIKELY_SHARE = {
+    'russian': 0.976601, 'greek': 0.982851, 'bulgarian': 0.969392, 'hebrew': 0.984004,
+}
+
+
+def pair_matrix(orders, pairs, chars, expected_share):
+    """Category 3 goes to the commonest pairs until they make up the share of
+    all pairs that the model expects of category 3; what is left of the fixed
+    number goes to pairs the corpus shows in neither order, those of the
+    rarest letters first, where no text is likely to meet them. (A language with few letters
+    would otherwise hand category 3 to pairs that are merely possible, and
+    reversed or foreign text would score like the real thing.) Category 2
+    takes the next commonest pairs, 1 the others seen, 0 the rest."""
     by_order = {o: ch for ch, o in orders.items() if o < FREQUENT_ORDERS}
     count = [[0] * FREQUENT_ORDERS for _ in range(FREQUENT_ORDERS)]
     for pair, n in pairs.items():
         a, b = orders.get(pair[0]), orders.get(pair[1])
         if a is not None and b is not None and a < FREQUENT_ORDERS and b < FREQUENT_ORDERS:
             count[a][b] += n
+
+    def weight(rc):
+        return chars.get(by_order[rc[0]], 0) * chars.get(by_order[rc[1]], 0)
+
     cells = [(r, c) for r in range(1, FREQUENT_ORDERS) for c in range(1, FREQUENT_ORDERS)]
-    cells.sort(key=lambda rc: (-count[rc[0]][rc[1]],
-                               -chars.get(by_order[rc[0]], 0) * chars.get(by_order[rc[1]], 0), rc))
+    common = sorted(cells, key=lambda rc: (-count[rc[0]][rc[1]], -weight(rc), rc))
+    total = sum(count[r][c] for r, c in cells)
+    likely, covered = [], 0
+    for rc in common[:LIKELY_PAIRS]:
+        if covered >= expected_share * total:
+            break
+        likely.append(rc)
+        covered += count[rc[0]][rc[1]]
+    # Unseen in either order: reversed text must not find its pairs there.
+    unseen = sorted((rc for rc in cells if count[rc[0]][rc[1]] == 0 and count[rc[1]][rc[0]] == 0),
+                    key=lambda rc: (weight(rc), rc))
+    likely += unseen[:LIKELY_PAIRS - len(likely)]
+    taken = set(likely)
+    normal = [rc for rc in common if rc not in taken][:LIKELY_PAIRS]
     matrix = [[0] * FREQUENT_ORDERS for _ in range(FREQUENT_ORDERS)]
-    for i, (r, c) in enumerate(cells):
-        if i < LIKELY_PAIRS:
-            matrix[r][c] = 3
-        elif i < 2 * LIKELY_PAIRS:
-            matrix[r][c] = 2
-        elif count[r][c] > 0:
+    for r, c in cells:
+        if count[r][c] > 0:
             matrix[r][c] = 1
+    for r, c in normal:
+        matrix[r][c] = 2
+    for r, c in likely:
+        matrix[r][c] = 3
     return matrix
 
 
@@ -330,7 +358,7 @@ def generate(root):
     for language in ALPHABETS:
         lang = COUNTS_OF[language]
         matrix = pair_matrix(rankings[language], counts(f'{lang}-pairs.txt'),
-                             counts(f'{lang}-chars.txt'))
+                             counts(f'{lang}-chars.txt'), EXPECTED_LIKELY_SHARE[language])
         text += array('quint8', f'{language}PairCategories', '64 * 64',
                       [v for row in matrix for v in row], 64)
     out['src/prober/engine/langmodels_p.h'] = text + postamble(guard)
