@@ -55,6 +55,8 @@ bool hasEarlierTwin(const QString &encoding)
 // "я" of windows-1251 as symbols, windows-1253 reads the "Ά" of ISO-8859-7
 // as "¶". At the 0.99 cap the earlier child wins, and the Russian
 // x-mac-cyrillic model comes before the Bulgarian windows-1251 one.
+// Likewise windows-1255 reads only р to я of IBM866 as (Hebrew) letters:
+// a paragraph of capitals leaves the Hebrew model a few pairs, all likely.
 struct ExpectedMiss {
     const char *file;
     int paragraph;
@@ -65,6 +67,7 @@ constexpr ExpectedMiss expectedMisses[] = {
     {"ru.windows-1251", 38, "x-mac-cyrillic"}, // capitals, я
     {"bg.windows-1251", 5, "x-mac-cyrillic"}, // tie at the cap with the Bulgarian model
     {"el.ISO-8859-7", 23, "windows-1253"}, // Ά
+    {"ru.IBM866", 38, "windows-1255"}, // capitals; nine pairs of р to я
 };
 
 bool isExpectedMiss(const QString &file, int paragraph, const QByteArray &answer)

@@ -247,7 +247,11 @@ void TestHeldOut::hebrewOrder()
         const QString where = QStringLiteral("paragraph %1").arg(i + 1);
         const float logical = forward.confidence();
         const float reverse = backward.confidence();
-        if (visual ? !(reverse > logical) : !(logical > reverse))
+        // The right direction leads, unless both stand at the cap; the final
+        // letters then decide.
+        if (logical == CertainConfidence && reverse == CertainConfidence)
+            ++outcome.ties;
+        else if (visual ? !(reverse > logical) : !(logical > reverse))
             outcome.failures << where
                     + QStringLiteral(": forward %1, backward %2").arg(logical).arg(reverse);
         const QByteArray expected = visual ? "ISO-8859-8" : "windows-1255";
