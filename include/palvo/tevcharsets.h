@@ -104,8 +104,11 @@ public:
      * The text codec for @p name: Qt's codec of that name, the built-in
      * US-ASCII codec, Qt's codec after dropping an "x-" prefix or a
      * "_charset" suffix, or one found through the tables of alternative
-     * names and of substitutes. Successful lookups are cached by the exact
-     * bytes of @p name. An empty name gives the locale's codec.
+     * names and of substitutes. The alternative names include the labels of
+     * the WHATWG Encoding Standard and the names that Python's codecs and
+     * email package write ("big5_tw", "cp949") where Qt lacks them.
+     * Successful lookups are cached by the exact bytes of @p name. An empty
+     * name gives the locale's codec.
      * @return the codec; nullptr when nothing resolves the name
      */
     QTextCodec *codecForNameOrNull(const QByteArray &name) const;
