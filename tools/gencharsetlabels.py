@@ -402,7 +402,7 @@ def header_text(rows):
 def words_text(rows):
     lines = [
         '# GENERATED FILE: do not edit.',
-        '# Generator:  tools/gencharsetlabels.py (Python\'s codecs and email.base64mime)',
+        '# Generator:  tools/gencharsetlabels.py (Python\'s codecs)',
         f'# Regenerate: {COMMAND}',
         '# One encoded-word per name the alias table gained, labelled as its source',
         '# writes it; the text is what Python\'s codec decodes from the same bytes.',
