@@ -57,5 +57,9 @@ int runEntities(const QStringList &args);
 int runHeader(const QStringList &args);
 int runAddress(const QStringList &args);
 int runMailto(const QStringList &args);
+int runDetect(const QStringList &args);
+
+// The groups "palvo detect --group" takes, indented lines for --help.
+QString detectGroupHelp();
 
 #endif // PALVO_TOOL_COMMAND_H

@@ -32,6 +32,14 @@ const Command commands[] = {
      "mailto encode|decode [TEXT...]\n"
      "                           mailto URLs from arguments or lines",
      runMailto},
+    {"detect",
+     "detect [--group NAME] [--show-confidence] [--convert] [FILE...]\n"
+     "                           guess each FILE's encoding (none or \"-\": stdin);\n"
+     "                           prints FILE, ENCODING, found|rejected|undecided\n"
+     "                           (undecided: ENCODING is the best guess) and with\n"
+     "                           --show-confidence 0.00-1.00, separated by tabs;\n"
+     "                           --convert: one input to UTF-8, the line on stderr",
+     runDetect},
 };
 
 void printHelp(std::FILE *to)
@@ -41,7 +49,10 @@ void printHelp(std::FILE *to)
         std::fprintf(to, "  %s\n", command.usage);
     std::fprintf(to,
                  "\nCodecs: base64, quoted-printable, b, q, x-zemb-rfc2231, x-uuencode\n"
-                 "Exit status: 0 success, 1 failure or I/O error, 2 usage error.\n");
+                 "Detection groups (detect --group, any case; Universal by default):\n%s\n"
+                 "Exit status: 0 success, 1 failure or I/O error, 2 usage error; detect\n"
+                 "fails when an input is rejected.\n",
+                 detectGroupHelp().toLocal8Bit().constData());
 }
 
 } // namespace
