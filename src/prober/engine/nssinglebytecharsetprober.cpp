@@ -1,6 +1,112 @@
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 
+#include <array>
+#include <vector>
+
 namespace tevencodingprober {
+
+// The counting loop reads two small tables derived from the model instead
+// of branching on orders: on text in another language or encoding, which is
+// most of what a prober sees, those branches are mispredicted. A byte's
+// class is its order when frequent, else whether it counts at all; a pair
+// of classes gives one step, and each step adds fixed amounts to six
+// counters packed in one register.
+struct nsSingleByteCharSetProber::CountingTables {
+    static constexpr quint32 CountedClass = 64; // order 64 to 249
+    static constexpr quint32 IgnoredClass = 65; // order 250 and above
+    static constexpr quint32 ClassCount = 66;
+    // Steps 0 to 3: a pair of that category (the later byte frequent, so
+    // also counted); 4: a frequent byte after one that is not; 5: a counted
+    // byte that is not frequent; 6: a byte that does not count.
+    static constexpr quint32 StepCount = 7;
+
+    std::array<quint8, 256> byteClasses;
+    std::array<quint8, ClassCount * ClassCount> steps; // [earlier class][later class]
+
+    CountingTables(const SingleByteModel &model, bool readBackwards);
+    static quint32 classOf(quint32 order)
+    {
+        if (order < FrequentOrderCount)
+            return order;
+        return order < CharOrderLimit ? CountedClass : IgnoredClass;
+    }
+};
+
+nsSingleByteCharSetProber::CountingTables::CountingTables(const SingleByteModel &model,
+                                                          bool readBackwards)
+{
+    for (int b = 0; b < 256; ++b)
+        byteClasses[b] = quint8(classOf(model.byteToOrder[b]));
+    for (quint32 earlier = 0; earlier < ClassCount; ++earlier) {
+        for (quint32 later = 0; later < ClassCount; ++later) {
+            quint8 step;
+            if (later == IgnoredClass) {
+                step = 6;
+            } else if (later == CountedClass) {
+                step = 5;
+            } else if (earlier >= FrequentOrderCount) {
+                step = 4;
+            } else {
+                const quint32 pair = readBackwards ? later * FrequentOrderCount + earlier
+                                                   : earlier * FrequentOrderCount + later;
+                step = model.pairCategories[pair];
+                Q_ASSERT(step < SingleByteCounters::CategoryCount);
+            }
+            steps[earlier * ClassCount + later] = step;
+        }
+    }
+}
+
+namespace {
+
+using CountingTables = nsSingleByteCharSetProber::CountingTables;
+
+// Ten bits per counter: lanes 0 to 3 the pair categories, 4 the frequent
+// bytes, 5 the counted ones. Blocks of at most 1023 bytes cannot overflow.
+constexpr int LaneBits = 10;
+constexpr quint32 LaneBlockSize = (1u << LaneBits) - 1;
+constexpr quint64 lane(int i)
+{
+    return quint64(1) << (LaneBits * i);
+}
+constexpr quint64 FrequentLanes = lane(4) | lane(5);
+constexpr quint64 stepIncrement[CountingTables::StepCount] = {
+    lane(0) | FrequentLanes,
+    lane(1) | FrequentLanes,
+    lane(2) | FrequentLanes,
+    lane(3) | FrequentLanes,
+    FrequentLanes,
+    lane(5),
+    0,
+};
+
+// The library's own models share their tables with every prober and
+// process; the tables are built on first use.
+const CountingTables *libraryTables(const SingleByteModel *model, bool readBackwards)
+{
+    struct Entry {
+        const SingleByteModel *model;
+        bool readBackwards;
+        CountingTables tables;
+    };
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> all;
+        all.reserve(SingleByteModelCount + 1);
+        for (const SingleByteModel *m : singleByteModels)
+            all.push_back({m, false, CountingTables(*m, false)});
+        // Visual-order Hebrew reads its model backwards.
+        all.push_back(
+            {&hebrewWindows1255Model, true, CountingTables(hebrewWindows1255Model, true)});
+        return all;
+    }();
+    for (const Entry &e : entries) {
+        if (e.model == model && e.readBackwards == readBackwards)
+            return &e.tables;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 nsSingleByteCharSetProber::nsSingleByteCharSetProber(const SingleByteModel *model,
                                                      bool readBackwards,
@@ -10,6 +116,11 @@ nsSingleByteCharSetProber::nsSingleByteCharSetProber(const SingleByteModel *mode
     , m_nameSource(nameSource)
 {
     Q_ASSERT(m_model);
+    m_tables = libraryTables(model, readBackwards);
+    if (!m_tables) {
+        m_ownTables = std::make_unique<const CountingTables>(*model, readBackwards);
+        m_tables = m_ownTables.get();
+    }
     reset();
 }
 
@@ -28,31 +139,33 @@ void nsSingleByteCharSetProber::reset()
 
 ProbeState nsSingleByteCharSetProber::feed(const char *data, quint32 length)
 {
-    const quint8 *const byteToOrder = m_model->byteToOrder;
-    const quint8 *const pairCategories = m_model->pairCategories;
-    // Counted in a local copy: stores through the members could alias the
-    // input bytes, which would keep the counters out of registers.
+    const quint8 *const byteClasses = m_tables->byteClasses.data();
+    const quint8 *const steps = m_tables->steps.data();
+    // Counted in locals: stores through the members could alias the input
+    // bytes, which would keep the counters out of registers.
     SingleByteCounters c = m_counters;
-    for (quint32 i = 0; i < length; ++i) {
-        const quint8 order = byteToOrder[static_cast<uchar>(data[i])];
-        if (order < CharOrderLimit) {
-            ++c.byteTotal;
-            if (order < FrequentOrderCount) {
-                ++c.frequentByteTotal;
-                if (c.previousOrder < FrequentOrderCount) {
-                    ++c.pairTotal;
-                    const quint32 pair = m_readBackwards
-                        ? quint32(order) * FrequentOrderCount + c.previousOrder
-                        : quint32(c.previousOrder) * FrequentOrderCount + order;
-                    const quint8 category = pairCategories[pair];
-                    Q_ASSERT(category < SingleByteCounters::CategoryCount);
-                    ++c.pairCounters[category];
-                }
-            }
+    quint32 previous = CountingTables::classOf(c.previousOrder);
+    for (quint32 start = 0; start < length;) {
+        const quint32 end = length - start > LaneBlockSize ? start + LaneBlockSize : length;
+        quint64 lanes = 0;
+        for (quint32 i = start; i < end; ++i) {
+            const quint32 current = byteClasses[static_cast<uchar>(data[i])];
+            lanes += stepIncrement[steps[previous * CountingTables::ClassCount + current]];
+            // A space, digit or symbol breaks the chain of pairs.
+            previous = current;
         }
-        // A space, digit or symbol breaks the chain of pairs.
-        c.previousOrder = order;
+        const auto laneValue
+            = [lanes](int i) { return quint32(lanes >> (LaneBits * i)) & LaneBlockSize; };
+        for (int k = 0; k < SingleByteCounters::CategoryCount; ++k) {
+            c.pairCounters[k] += laneValue(k);
+            c.pairTotal += laneValue(k);
+        }
+        c.frequentByteTotal += laneValue(4);
+        c.byteTotal += laneValue(5);
+        start = end;
     }
+    if (length > 0)
+        c.previousOrder = m_model->byteToOrder[static_cast<uchar>(data[length - 1])];
     m_counters = c;
 
     // A decision is final; the counts above still take in every byte, so

@@ -5,6 +5,8 @@
 #include "prober/engine/nscharsetprober_p.h"
 #include "prober/engine/singlebytemodels_p.h"
 
+#include <memory>
+
 namespace tevencodingprober {
 
 // What a single-byte prober has counted since its last reset().
@@ -49,12 +51,18 @@ public:
     bool readsBackwards() const { return m_readBackwards; }
     const SingleByteCounters &counters() const { return m_counters; }
 
+    // The model's tables recast for the byte loop (see the .cpp): a class
+    // per byte value and a step per pair of classes, in reading order.
+    struct CountingTables;
+
 private:
     ProbeState m_state = ProbeState::Searching;
     const SingleByteModel *const m_model;
     const bool m_readBackwards;
     SingleByteCounters m_counters;
     nsCharSetProber *const m_nameSource;
+    std::unique_ptr<const CountingTables> m_ownTables; // for a model not in the library
+    const CountingTables *m_tables;
 };
 
 } // namespace tevencodingprober
