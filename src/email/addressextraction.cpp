@@ -82,13 +82,17 @@ bool extractEmailAddressAndName(const QString &address, QString &mail, QString &
     const int size = address.size();
 
     // The separating "@" is the first one outside quoted strings and comments.
+    // In a quoted string a backslash escapes the character after it, so an
+    // escaped quote does not end the string.
     int at = -1;
     {
         int commentNesting = 0;
         bool inQuotes = false;
         for (int i = 0; i < size && at < 0; ++i) {
             const QChar ch = text[i];
-            if (ch == QLatin1Char('('))
+            if (inQuotes && commentNesting == 0 && ch == QLatin1Char('\\'))
+                ++i;
+            else if (ch == QLatin1Char('('))
                 ++commentNesting;
             else if (ch == QLatin1Char(')'))
                 --commentNesting;

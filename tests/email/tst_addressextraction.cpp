@@ -119,11 +119,14 @@ void TestAddressExtraction::extractEmailAddressAndName_data()
     QTest::newRow("escaped-ordinary-character") << "\"J\\ohn \\\\ Lee\" <j@b.c>"
                                                 << "j@b.c"
                                                 << "John \\ Lee" << true;
-    // The walk that finds the "@" toggles at every double quote, so one
-    // escaped quote puts the "@" inside a quoted string: no "@" separates.
-    QTest::newRow("one-escaped-quote-hides-the-at") << "\"Ann \\\"Q Lee\" <a@b.c>"
-                                                    << "a@b.c"
-                                                    << "\"Ann \\\"Q Lee\"" << true;
+    // The walk that finds the "@" once took an escaped quote for the end of
+    // the string, and the "@" after it for one inside a quoted string.
+    QTest::newRow("one-escaped-quote-hid-the-at") << "\"Ann \\\"Q Lee\" <a@b.c>"
+                                                  << "a@b.c"
+                                                  << "Ann \"Q Lee" << true;
+    QTest::newRow("escaped-quote-in-quoted-local-part") << "\"a\\\"b\"@c.d"
+                                                        << "\"a\\\"b\"@c.d"
+                                                        << "" << false;
     QTest::newRow("quoted-name-plain") << "\"Ann Lee\" <a@b.c>"
                                        << "a@b.c"
                                        << "Ann Lee" << true;
