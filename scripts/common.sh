@@ -9,10 +9,13 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 # comparison benchmarks; the HTML 4.01 entity files the entity table is
 # checked against; Python for the generators and test-data scripts, with the
 # Encoding Standard's label table (python3-webencodings, a few kilobytes of
-# Python) that the charset label rows are checked against.
+# Python) that the charset label rows are checked against; Qt Linguist's
+# CMake package and programs (lupdate, lrelease) for the translation
+# catalogues; Qt's private headers for the test that changes the system
+# locale in a running process.
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
     qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3
-    python3-webencodings file)
+    python3-webencodings file qttools5-dev qttools5-dev-tools qtbase5-private-dev)
 
 # The peers the detection benchmarks compare against: ICU's detector, enca and
 # charset-normalizer. Only scripts/bench installs them (its arguments to
