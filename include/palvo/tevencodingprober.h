@@ -64,9 +64,10 @@ public:
      * Bulgarian, Greek and Hebrew models and a Unicode prober; Western
      * European text is therefore never reported as "windows-1252" by them,
      * only by Universal. Korean runs every multi-byte prober, and so can
-     * also report Japanese, Chinese or Unicode encodings.
+     * also report Japanese, Chinese or Unicode encodings. The type is a
+     * 32-bit signed integer, so any value may be stored.
      */
-    enum ProberType {
+    enum ProberType : int {
         Disabled = 0, ///< no detection: feed() examines nothing
         Universal = 1, ///< 7-bit, escape-sequence, multi-byte, single-byte and Latin-1 probing
         Arabic = 2,

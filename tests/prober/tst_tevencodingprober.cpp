@@ -234,6 +234,7 @@ void TestTevEncodingProber::groupRunsItsEngine_data()
         {"western-european", Prober::WesternEuropean, Engine::SingleByte},
         {"just-past-the-end-19", 19, Engine::None},
         {"out-of-range-25", 25, Engine::None},
+        {"negative", -1, Engine::None},
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << row.type << row.engine;
@@ -269,6 +270,7 @@ void TestTevEncodingProber::withoutEngine_data()
     QTest::newRow("disabled") << int(Prober::Disabled);
     QTest::newRow("just-past-the-end-19") << 19;
     QTest::newRow("out-of-range-25") << 25;
+    QTest::newRow("negative") << -1;
 }
 
 // Nothing is examined, not even a byte-order mark, and a group without an
@@ -570,6 +572,7 @@ void TestTevEncodingProber::displayNames_data()
         {Prober::WesternEuropean, "Western European"},
         {19, nullptr},
         {25, nullptr},
+        {-1, nullptr},
     };
     for (const auto &row : rows)
         QTest::addRow("%s-%d", row.name ? row.name : "none", row.type)
