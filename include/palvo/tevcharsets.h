@@ -29,7 +29,14 @@ class TevCharsetsPrivate;
  * are static and use no state.
  *
  * User-visible texts are translated with QCoreApplication::translate() in
- * the context "TevCharsets".
+ * the context "TevCharsets". The library installs its own catalogues for
+ * them once the application object exists, English first and then the
+ * system language's: the file locale/LANGUAGE/LC_MESSAGES/palvo5_qt.qm in
+ * the user's data directory ($XDG_DATA_HOME, by default ~/.local/share),
+ * else in the directories of $XDG_DATA_DIRS in order (by default
+ * /usr/local/share, /usr/share), both read through QStandardPaths;
+ * relative directories are skipped. A library installed under another prefix needs PREFIX/share in
+ * XDG_DATA_DIRS. Without a catalogue the texts stay in English.
  *
  * Every QTextCodec returned belongs to Qt's codec registry; never delete one.
  */

@@ -18,6 +18,11 @@
  * Every function is reentrant and may run on several threads at once. None
  * of them throws; failures are the documented return values. The work of
  * every function is linear in the length of its input.
+ *
+ * The messages are translated in the "QObject" context from the catalogues
+ * that the library installs by itself, found as described for
+ * TevCharsets (palvo/tevcharsets.h): through $XDG_DATA_HOME and
+ * $XDG_DATA_DIRS.
  */
 
 namespace TevEmailAddress {
