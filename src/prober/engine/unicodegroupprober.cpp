@@ -7,6 +7,72 @@
 
 namespace tevencodingprober {
 
+namespace {
+
+// The last machine standing reads most of the text, one byte after the
+// other: each step waits for the one before. SequenceRecognizer::advance()
+// makes that chain a class lookup, a row offset and a nibble out of a packed
+// word; here it is two shifts and a mask. Nibble s of steps[b] is the state
+// after byte b from state s (the tables hold four-bit states, so sixteen
+// fit), and lengths[b] the length of a character that b begins.
+struct ShiftMachine {
+    const ByteSequenceModel *model;
+    quint64 steps[256];
+    quint8 lengths[256];
+};
+
+ShiftMachine shiftMachineFor(const ByteSequenceModel *model)
+{
+    ShiftMachine m {model, {}, {}};
+    // Only states reachable from Initial have rows; Invalid and Accepted
+    // end the loop, so what follows them never matters.
+    bool reachable[16] = {true};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (quint32 s = 0; s < 16; ++s) {
+            if (!reachable[s] || s == SequenceRecognizer::Invalid
+                || s == SequenceRecognizer::Accepted)
+                continue;
+            for (quint32 c = 0; c < model->classCount; ++c) {
+                const quint32 next = SequenceRecognizer::fourBitEntry(
+                    model->transitions.packedWords, s * model->classCount + c);
+                if (!reachable[next])
+                    reachable[next] = grew = true;
+            }
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        const quint32 byteClass
+            = SequenceRecognizer::fourBitEntry(model->byteClasses.packedWords, quint32(b));
+        m.lengths[b] = quint8(model->classCharLengths[byteClass]);
+        for (quint32 s = 0; s < 16; ++s) {
+            quint64 next = s;
+            if (reachable[s] && s != SequenceRecognizer::Invalid
+                && s != SequenceRecognizer::Accepted)
+                next = SequenceRecognizer::fourBitEntry(model->transitions.packedWords,
+                                                        s * model->classCount + byteClass);
+            m.steps[b] |= next << (4 * s);
+        }
+    }
+    return m;
+}
+
+// Built on first use for the three models this prober runs.
+const ShiftMachine &shiftMachine(const ByteSequenceModel *model)
+{
+    static const ShiftMachine machines[]
+        = {shiftMachineFor(&utf8Model), shiftMachineFor(&utf16LeModel),
+           shiftMachineFor(&utf16BeModel)};
+    for (const ShiftMachine &m : machines) {
+        if (m.model == model)
+            return m;
+    }
+    Q_UNREACHABLE();
+    return machines[0];
+}
+
+} // namespace
+
 UnicodeGroupProber::UnicodeGroupProber()
     : m_machines {SequenceRecognizer(&utf8Model), SequenceRecognizer(&utf16LeModel),
                   SequenceRecognizer(&utf16BeModel)}
@@ -109,13 +175,20 @@ ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
 ProbeState UnicodeGroupProber::feedLastMachine(const char *data, quint32 from, quint32 length)
 {
     SequenceRecognizer machine = m_machines[0];
-    quint32 s = SequenceRecognizer::Initial;
+    const ShiftMachine &shift = shiftMachine(machine.model);
+    quint64 s = machine.machineState;
+    quint32 charLength = machine.charLength;
     quint32 i = from;
     for (; i < length; ++i) {
-        s = machine.advance(data[i]);
+        const auto b = static_cast<uchar>(data[i]);
+        if (s == SequenceRecognizer::Initial)
+            charLength = shift.lengths[b];
+        s = (shift.steps[b] >> (4 * s)) & 15;
         if (s == SequenceRecognizer::Invalid || s == SequenceRecognizer::Accepted)
             break;
     }
+    machine.machineState = quint32(s);
+    machine.charLength = charLength;
     m_machines[0] = machine;
 
     // Every byte before i left the machine running, which names it the
