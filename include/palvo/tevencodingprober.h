@@ -165,7 +165,9 @@ public:
     /**
      * The display name of @p proberType ("Universal", "Western European",
      * ...), translated with QCoreApplication::translate() in the context
-     * "TevEncodingProber" with the comment "@item Text character set".
+     * "TevEncodingProber" with the comment "@item Text character set". The
+     * library installs its own catalogues for these texts when the
+     * application starts (see TevCharsets for where it looks).
      * @return a null QString for Reserved12 to Reserved14 and values outside
      *         0..18
      */
