@@ -12,10 +12,12 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 # Python) that the charset label rows are checked against; Qt Linguist's
 # CMake package and programs (lupdate, lrelease) for the translation
 # catalogues; Qt's private headers for the test that changes the system
-# locale in a running process.
+# locale in a running process; Doxygen for the API reference, which the
+# tests build so that an undocumented public member fails them.
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
     qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3
-    python3-webencodings file qttools5-dev qttools5-dev-tools qtbase5-private-dev)
+    python3-webencodings file qttools5-dev qttools5-dev-tools qtbase5-private-dev
+    doxygen)
 
 # The peers the detection benchmarks compare against: ICU's detector, enca and
 # charset-normalizer. Only scripts/bench installs them (its arguments to

@@ -143,6 +143,7 @@ public:
     virtual bool complete(char *&dcursor, const char *const dend) = 0;
 
 protected:
+    /** For subclasses: an encoder that writes line breaks as @p newline. */
     explicit Encoder(Codec::NewlineType newline = Codec::Lf);
 
     /**
@@ -199,6 +200,7 @@ public:
     virtual bool complete(char *&dcursor, const char *const dend) = 0;
 
 protected:
+    /** For subclasses; @p newline is kept for newline(). */
     explicit Decoder(Codec::NewlineType newline = Codec::Lf);
 
     /** The newline type given to the constructor. */
@@ -214,14 +216,23 @@ private:
  * final LF (also for empty input).
  */
 PALVO_EXPORT QByteArray base64Encode(const QByteArray &in);
-/** @overload The flag is accepted and ignored. */
+/**
+ * @overload
+ * The flag is accepted and ignored.
+ */
 PALVO_EXPORT QByteArray base64Encode(const QByteArray &in, bool insertLFs);
-/** @overload Replaces the content of @p out. The flag is ignored. */
+/**
+ * @overload
+ * Replaces the content of @p out. The flag is ignored.
+ */
 PALVO_EXPORT void base64Encode(const QByteArray &in, QByteArray &out, bool insertLFs);
 
 /** Decodes Base64, skipping characters outside the alphabet. */
 PALVO_EXPORT QByteArray base64Decode(const QByteArray &in);
-/** @overload Replaces the content of @p out. */
+/**
+ * @overload
+ * Replaces the content of @p out.
+ */
 PALVO_EXPORT void base64Decode(const QByteArray &in, QByteArray &out);
 
 /**
@@ -229,12 +240,18 @@ PALVO_EXPORT void base64Decode(const QByteArray &in, QByteArray &out);
  * soft line breaks are written as CR LF when @p useCRLF is true, else LF.
  */
 PALVO_EXPORT QByteArray quotedPrintableEncode(const QByteArray &in, bool useCRLF = true);
-/** @overload Replaces the content of @p out. */
+/**
+ * @overload
+ * Replaces the content of @p out.
+ */
 PALVO_EXPORT void quotedPrintableEncode(const QByteArray &in, QByteArray &out, bool useCRLF);
 
 /** Decodes quoted-printable; line breaks come out as LF. */
 PALVO_EXPORT QByteArray quotedPrintableDecode(const QByteArray &in);
-/** @overload Replaces the content of @p out. */
+/**
+ * @overload
+ * Replaces the content of @p out.
+ */
 PALVO_EXPORT void quotedPrintableDecode(const QByteArray &in, QByteArray &out);
 
 /**
@@ -243,12 +260,18 @@ PALVO_EXPORT void quotedPrintableDecode(const QByteArray &in, QByteArray &out);
  * Kept because existing callers rely on exactly this result.
  */
 PALVO_EXPORT QByteArray uuencode(const QByteArray &in);
-/** @overload Empties @p out. */
+/**
+ * @overload
+ * Empties @p out.
+ */
 PALVO_EXPORT void uuencode(const QByteArray &in, QByteArray &out);
 
 /** Decodes uuencoded data ("begin" line, data lines, "end"). */
 PALVO_EXPORT QByteArray uudecode(const QByteArray &in);
-/** @overload Replaces the content of @p out. */
+/**
+ * @overload
+ * Replaces the content of @p out.
+ */
 PALVO_EXPORT void uudecode(const QByteArray &in, QByteArray &out);
 
 /**
@@ -317,7 +340,8 @@ PALVO_EXPORT QString decodeRFC2047String(const QByteArray &headerBytes, QByteArr
                                          CharsetOption option = PreferDeclaredCharset);
 
 /**
- * @overload Decodes the UTF-8 form of @p headerText with the default charset
+ * @overload
+ * Decodes the UTF-8 form of @p headerText with the default charset
  * "UTF-8" and PreferDeclaredCharset; the charset used is not reported.
  */
 PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);

@@ -23,6 +23,34 @@
  * that the library installs by itself, found as described for
  * TevCharsets (palvo/tevcharsets.h): through $XDG_DATA_HOME and
  * $XDG_DATA_DIRS.
+ *
+ * @section tevemailaddress_untrusted Splitters and extractors do not validate
+ *
+ * splitAddressList(), splitAddress(), extractEmailAddress(),
+ * firstEmailAddress() and extractEmailAddressAndName() take text apart. They
+ * check neither that what they return is an address nor that it is the
+ * address a reader, or a mail server, takes from the text. On these inputs
+ * the address they return differs from the one the text leads with:
+ *
+ * | Input | Returned | The text leads with |
+ * |---|---|---|
+ * | `alice@example.org<<bob@example.com>` | `<bob@example.com`, with the "<" (splitAddress(), extractEmailAddress(), firstEmailAddress()) | `alice@example.org` |
+ * | `alice@example.org]<bob@example.com>` | `bob@example.com` (the same three): a display name that passes for an address | `alice@example.org` |
+ * | `user@good.example(x)evil.example` | `user@good.exampleevil.example`, a third domain (splitAddress(), both extractors and extractEmailAddressAndName(); the comment "x" is taken out) | `user@good.example` |
+ * | `alice@example.org(<bob@example.com>` | nothing: splitAddress() reports ParenthesisMismatch, splitAddressList() drops the entry and both normalisers drop the address without report | `alice@example.org` |
+ *
+ * The IDN functions read the domain after the last "@", so for
+ * `alice@bob.example@evil.example` fromIdn() and toIdn() convert
+ * `evil.example`. IDNA maps the soft hyphen (U+00AD) to nothing, so fromIdn(),
+ * toIdn() and both normalisers turn `user@ex` U+00AD `ample.org` into
+ * `user@example.org`, which a server that follows IDNA 2008 rejects.
+ *
+ * For untrusted input, validate before use: isValidAddress() on each address
+ * (it rejects every row above but the third, and the address with two "@"),
+ * and isValidSimpleAddress() on the addr-spec that an extractor returns (it
+ * rejects all of them, the soft hyphen included). isValidAddressList() alone
+ * is not enough: on `alice@example.org(<bob@example.com>` it reports Valid,
+ * because the unclosed comment leaves the list without entries.
  */
 
 namespace TevEmailAddress {
@@ -63,6 +91,8 @@ enum EmailParseResult : int {
  * built so far is returned; a comment or quoted string still open at the end
  * drops the last piece.
  *
+ * Does not validate: see @ref tevemailaddress_untrusted.
+ *
  * @return the addresses in order; an empty list for an empty text
  */
 PALVO_EXPORT QStringList splitAddressList(const QString &addresses);
@@ -79,6 +109,8 @@ PALVO_EXPORT QStringList splitAddressList(const QString &addresses);
  *
  * The three outputs are always overwritten: on failure they hold the
  * untrimmed text collected up to the point of failure.
+ *
+ * Does not validate: see @ref tevemailaddress_untrusted.
  *
  * @return Valid; EmptyInput; TrailingEscape (ends in a backslash);
  *         QuoteNotClosed, ParenthesisMismatch or AngleNotClosed (checked in
@@ -111,6 +143,7 @@ PALVO_EXPORT EmailParseResult isValidAddress(const QString &address);
  * Checks every address of a list (split by splitAddressList()) with
  * isValidAddress(). Writes each address as a debug message to "lum.codecs".
  *
+ * @param addresses the address-list text
  * @param badAddress receives the first address that fails; left untouched
  *        when the text is empty or every address passes
  * @return EmptyInput for an empty text; the result of the first failing
@@ -144,6 +177,9 @@ PALVO_EXPORT QString simpleEmailAddressErrorMsg();
  * splitAddress() finds it (quotes and escapes kept). The address is not
  * validated: any text splitAddress() accepts is returned, "@" or not.
  *
+ * Does not validate: see @ref tevemailaddress_untrusted.
+ *
+ * @param address the text holding the address
  * @param errorMessage set to a null string on success; on failure set to
  *        the translated message of the failure (and a debug message is
  *        written to "lum.codecs"), except for empty input, which leaves it
@@ -153,7 +189,10 @@ PALVO_EXPORT QString simpleEmailAddressErrorMsg();
 PALVO_EXPORT QByteArray extractEmailAddress(const QByteArray &address, QString &errorMessage);
 /** @overload */
 PALVO_EXPORT QByteArray extractEmailAddress(const QByteArray &address);
-/** @overload Works on the UTF-8 form; a null result is a null string. */
+/**
+ * @overload
+ * Works on the UTF-8 form; a null result is a null string.
+ */
 PALVO_EXPORT QString extractEmailAddress(const QString &address, QString &errorMessage);
 /** @overload */
 PALVO_EXPORT QString extractEmailAddress(const QString &address);
@@ -161,11 +200,16 @@ PALVO_EXPORT QString extractEmailAddress(const QString &address);
 /**
  * Like extractEmailAddress(), but a top-level "," ends the first address
  * and the rest of @p addresses is ignored.
+ *
+ * Does not validate: see @ref tevemailaddress_untrusted.
  */
 PALVO_EXPORT QByteArray firstEmailAddress(const QByteArray &addresses, QString &errorMessage);
 /** @overload */
 PALVO_EXPORT QByteArray firstEmailAddress(const QByteArray &addresses);
-/** @overload Works on the UTF-8 form; a null result is a null string. */
+/**
+ * @overload
+ * Works on the UTF-8 form; a null result is a null string.
+ */
 PALVO_EXPORT QString firstEmailAddress(const QString &addresses, QString &errorMessage);
 /** @overload */
 PALVO_EXPORT QString firstEmailAddress(const QString &addresses);
@@ -177,6 +221,9 @@ PALVO_EXPORT QString firstEmailAddress(const QString &addresses);
  * "," outside quotes and comments. Text without a usable "@" is read as
  * "name <mail>".
  *
+ * Does not validate: see @ref tevemailaddress_untrusted.
+ *
+ * @param address the free-form text
  * @param mail always overwritten with the address found (simplified)
  * @param name always overwritten with the name found (simplified)
  * @return true when both @p mail and @p name are non-empty
