@@ -94,18 +94,38 @@ ProbeState nsLatin1Prober::feed(const char *data, quint32 length)
 
 // Exclusion stops the count within the chunk only; a later chunk goes on
 // from the last legal byte.
+//
+// The counts go to 16-bit lanes of one register, flushed every block that
+// cannot overflow them: most pairs are very likely, and incrementing the
+// same counter in memory byte after byte would chain every byte to the
+// store of the one before.
 void nsLatin1Prober::count(const char *data, quint32 length)
 {
-    for (quint32 i = 0; i < length; ++i) {
-        const Latin1Class c = latin1ByteClass[static_cast<uchar>(data[i])];
-        const quint8 likelihood = latin1PairLikelihood[int(m_previousClass)][int(c)];
-        if (likelihood == 0) {
-            m_state = ProbeState::Excluded;
-            return;
+    constexpr quint32 BlockSize = 0xFFFF;
+    constexpr quint64 likelihoodIncrement[LikelihoodCount]
+        = {0, quint64(1) << 16, quint64(1) << 32, quint64(1) << 48};
+    Latin1Class previous = m_previousClass;
+    bool excluded = false;
+    for (quint32 start = 0; start < length && !excluded;) {
+        const quint32 end = length - start > BlockSize ? start + BlockSize : length;
+        quint64 lanes = 0;
+        for (quint32 i = start; i < end; ++i) {
+            const Latin1Class c = latin1ByteClass[static_cast<uchar>(data[i])];
+            const quint8 likelihood = latin1PairLikelihood[int(previous)][int(c)];
+            if (likelihood == 0) {
+                excluded = true;
+                break;
+            }
+            lanes += likelihoodIncrement[likelihood];
+            previous = c;
         }
-        ++m_likelihoodCounters[likelihood];
-        m_previousClass = c;
+        for (int k = 1; k < LikelihoodCount; ++k)
+            m_likelihoodCounters[k] += quint32(lanes >> (16 * k)) & 0xFFFF;
+        start = end;
     }
+    m_previousClass = previous;
+    if (excluded)
+        m_state = ProbeState::Excluded;
 }
 
 float nsLatin1Prober::confidence()
