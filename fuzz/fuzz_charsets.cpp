@@ -207,11 +207,34 @@ void fuzzUsAscii(const QByteArray &bytes, const QString &text)
     fuzz::check(nullState.invalidChars == invalid, "US-ASCII encode invalid count", bytes);
 }
 
+// The catalogue takes no input, so it is checked once: every name has its
+// description, every description gives its name back, and the script
+// groups hold each name once.
+void checkCatalogue()
+{
+    TevCharsets *charsets = TevCharsets::charsets();
+    const QStringList names = charsets->availableEncodingNames();
+    const QStringList descriptions = charsets->descriptiveEncodingNames();
+    fuzz::check(names.size() == descriptions.size(), "a description per catalogue name");
+    for (const QString &d : descriptions)
+        fuzz::check(names.contains(charsets->encodingForName(d)), "description without its name",
+                    d.toUtf8());
+    for (const QString &n : names)
+        fuzz::check(descriptions.contains(charsets->descriptionForEncoding(n)),
+                    "name without its description", n.toUtf8());
+    QStringList grouped;
+    for (const QStringList &script : charsets->encodingsByScript())
+        grouped += script.mid(1);
+    grouped.sort();
+    fuzz::check(grouped == names, "the script groups are not the catalogue");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::MessageTrap::install();
+    checkCatalogue();
     return 0;
 }
 

@@ -137,5 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     fuzzValidation(bytes, text);
     fuzzExtraction(bytes, text);
     fuzzNormalisation(bytes, text);
+    static const bool hasSimpleMessage = !simpleEmailAddressErrorMsg().isEmpty();
+    fuzz::check(hasSimpleMessage, "no message for the simple address check");
     return 0;
 }
