@@ -532,22 +532,25 @@ const char *encaLanguage(const Case &c, const QString &language)
     return nullptr;
 }
 
-// enca's names as Qt knows them; its UCS-2 and UCS-4 carry the byte order
-// in the surface.
+// enca's own names as Qt knows them (its iconv-style name for HZ is
+// "GB18030", which reads HZ wrongly); its UCS-2 and UCS-4 carry the byte
+// order in the surface.
 QByteArray encaName(EncaEncoding e)
 {
     if (!enca_charset_is_known(e.charset))
         return {};
-    const QByteArray name = enca_charset_name(e.charset, ENCA_NAME_STYLE_ICONV);
+    const QByteArray name = enca_charset_name(e.charset, ENCA_NAME_STYLE_ENCA);
     const bool swapped = e.surface & (ENCA_SURFACE_PERM_21 | ENCA_SURFACE_PERM_4321);
     if (name == "UCS-2")
         return swapped ? "UTF-16LE" : "UTF-16BE";
     if (name == "UCS-4")
         return swapped ? "UTF-32LE" : "UTF-32BE";
-    if (name == "MAC-CYRILLIC" || name == "MACCYRILLIC")
+    if (name == "maccyr")
         return "x-mac-cyrillic";
     if (name == "HZ")
         return "HZ-GB-2312";
+    if (name == "ASCII")
+        return "US-ASCII";
     return name;
 }
 #endif
