@@ -72,8 +72,10 @@ int runCheck(QStringList args)
         args.removeFirst();
     else if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")))
         return fail(ExitUsage,
-                    QStringLiteral("usage: palvo address check [--list | --simple] "
-                                   "[ADDRESS...]"));
+                    QStringLiteral("address check: unknown option \"%1\"; valid options: "
+                                   "--list, --simple (then \"--\" before an address that "
+                                   "starts with \"--\")")
+                        .arg(args.first()));
 
     bool writeFailed = false;
     return forEachInput(
@@ -105,7 +107,8 @@ int runCheck(QStringList args)
 int runSplit(const QStringList &args)
 {
     if (!args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("usage: palvo address split"));
+        return unexpectedArgument("address split", args.first(),
+                                  "palvo address split < FILE (one list a line)");
     bool writeFailed = false;
     return forEachInput(
         args,
@@ -124,7 +127,11 @@ int runNormalize(const QStringList &args)
     if (args.size() == 1 && args.first() == QLatin1String("--encode-idn"))
         encode = true;
     else if (!args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("usage: palvo address normalize [--encode-idn]"));
+        return fail(
+            ExitUsage,
+            QStringLiteral("address normalize: unknown option \"%1\"; valid options: "
+                           "--encode-idn (once)")
+                .arg(args.first() == QLatin1String("--encode-idn") ? args.at(1) : args.first()));
     bool writeFailed = false;
     return forEachInput(
         QStringList(),
@@ -142,11 +149,8 @@ int runNormalize(const QStringList &args)
 
 int runAddress(const QStringList &args)
 {
-    const QString usage = QStringLiteral(
-        "usage: palvo address split | check [--list | --simple] [ADDRESS...] | normalize "
-        "[--encode-idn]");
     if (args.isEmpty())
-        return fail(ExitUsage, usage);
+        return badAction("address", args, {"split", "check", "normalize"});
     const QString sub = args.first();
     const QStringList rest = args.mid(1);
     if (sub == QLatin1String("split"))
@@ -155,14 +159,13 @@ int runAddress(const QStringList &args)
         return runCheck(rest);
     if (sub == QLatin1String("normalize"))
         return runNormalize(rest);
-    return fail(ExitUsage, usage);
+    return badAction("address", args, {"split", "check", "normalize"});
 }
 
 int runMailto(const QStringList &args)
 {
-    const QString usage = QStringLiteral("usage: palvo mailto encode|decode [TEXT...]");
     if (args.isEmpty())
-        return fail(ExitUsage, usage);
+        return badAction("mailto", args, {"encode", "decode"});
     const QString sub = args.first();
     QStringList rest = args.mid(1);
     if (!rest.isEmpty() && rest.first() == QLatin1String("--"))
@@ -188,5 +191,5 @@ int runMailto(const QStringList &args)
             },
             writeFailed);
     }
-    return fail(ExitUsage, usage);
+    return badAction("mailto", args, {"encode", "decode"});
 }

@@ -45,7 +45,7 @@ bool writeLine(const QString &text)
 int runCharsets(const QStringList &args)
 {
     if (!args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("usage: palvo charsets"));
+        return unexpectedArgument("charsets", args.first(), "palvo charsets");
     TevCharsets *charsets = TevCharsets::charsets();
     const QList<QStringList> groups = charsets->encodingsByScript();
     bool ok = true;
@@ -63,8 +63,11 @@ int runCharsets(const QStringList &args)
 
 int runCharset(const QStringList &args)
 {
-    if (args.size() != 1)
-        return fail(ExitUsage, QStringLiteral("usage: palvo charset NAME"));
+    if (args.isEmpty())
+        return fail(ExitUsage,
+                    QStringLiteral("charset: missing charset name; usage: palvo charset NAME"));
+    if (args.size() > 1)
+        return unexpectedArgument("charset", args.at(1), "palvo charset NAME");
     const QString name = args.first();
     TevCharsetsPrivate *d = TevCharsetsPrivate::get(TevCharsets::charsets());
 
@@ -96,7 +99,7 @@ int runCharset(const QStringList &args)
 int runEntities(const QStringList &args)
 {
     if (!args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("usage: palvo entities"));
+        return unexpectedArgument("entities", args.first(), "palvo entities < FILE");
     // Line by line, as UTF-8: a reference never spans lines here.
     LineReader reader;
     QByteArray line;

@@ -35,18 +35,22 @@ int ioError(const char *what)
         QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno))));
 }
 
-// Parses "CODEC [--crlf]" (--crlf only when @p allowCrlf). On a usage error
-// prints the message and returns null with @p status set.
+// Parses "CODEC [--crlf] [--progress]" (--crlf only when @p allowCrlf). On a
+// usage error prints the message and returns null with @p status set.
 Palvo::Codec *parseCodecArguments(const char *command, const QStringList &args, bool allowCrlf,
-                                  bool &crlf, int &status)
+                                  bool &crlf, bool &progress, int &status)
 {
     status = ExitUsage;
     QString name;
     crlf = false;
-    const QString options = allowCrlf ? QStringLiteral("--crlf") : QStringLiteral("none");
+    progress = false;
+    const QString options
+        = allowCrlf ? QStringLiteral("--crlf, --progress") : QStringLiteral("--progress");
     for (const QString &arg : args) {
         if (allowCrlf && arg == QLatin1String("--crlf")) {
             crlf = true;
+        } else if (arg == QLatin1String("--progress")) {
+            progress = true;
         } else if (arg.startsWith(QLatin1Char('-'))) {
             fail(ExitUsage,
                  QStringLiteral("%1: unknown option \"%2\"; valid options: %3")
@@ -58,7 +62,8 @@ Palvo::Codec *parseCodecArguments(const char *command, const QStringList &args, 
             fail(ExitUsage,
                  QStringLiteral("%1: unexpected argument \"%2\"; usage: palvo %1 CODEC%3")
                      .arg(QLatin1String(command), arg,
-                          allowCrlf ? QStringLiteral(" [--crlf]") : QString()));
+                          allowCrlf ? QStringLiteral(" [--crlf] [--progress]")
+                                    : QStringLiteral(" [--progress]")));
             return nullptr;
         }
     }
@@ -82,7 +87,7 @@ Palvo::Codec *parseCodecArguments(const char *command, const QStringList &args, 
 
 // Runs @p coder (a Palvo::Encoder or Palvo::Decoder) over standard input in
 // chunks, through a fixed output buffer.
-template<typename Coder, typename Step> int stream(Coder *coder, Step step)
+template<typename Coder, typename Step> int stream(Coder *coder, Step step, Progress &progress)
 {
     std::unique_ptr<char[]> input(new char[bufferSize]);
     std::unique_ptr<char[]> output(new char[bufferSize]);
@@ -102,6 +107,7 @@ template<typename Coder, typename Step> int stream(Coder *coder, Step step)
                 return ioError("cannot read standard input");
             break;
         }
+        progress.advance(qint64(got));
         const char *in = input.get();
         const char *const inEnd = in + got;
         for (;;) {
@@ -127,6 +133,7 @@ template<typename Coder, typename Step> int stream(Coder *coder, Step step)
     }
     if (!flush() || std::fflush(stdout) != 0)
         return ioError("cannot write to standard output");
+    progress.finish();
     return ExitOk;
 }
 
@@ -135,8 +142,10 @@ template<typename Coder, typename Step> int stream(Coder *coder, Step step)
 int runEncode(const QStringList &args)
 {
     bool crlf = false;
+    bool showProgress = false;
     int status = ExitOk;
-    Palvo::Codec *const codec = parseCodecArguments("encode", args, true, crlf, status);
+    Palvo::Codec *const codec
+        = parseCodecArguments("encode", args, true, crlf, showProgress, status);
     if (!codec)
         return status;
     std::unique_ptr<Palvo::Encoder> encoder(
@@ -146,22 +155,32 @@ int runEncode(const QStringList &args)
                     QStringLiteral("encode: the codec %1 cannot encode, only decode; "
                                    "codecs that encode: %2")
                         .arg(QLatin1String(codec->name()), validCodecs(true)));
-    return stream(encoder.get(),
-                  [](Palvo::Encoder *e, const char *&in, const char *inEnd, char *&out,
-                     const char *outEnd) { return e->encode(in, inEnd, out, outEnd); });
+    Progress progress(showProgress);
+    return stream(
+        encoder.get(),
+        [](Palvo::Encoder *e, const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+            return e->encode(in, inEnd, out, outEnd);
+        },
+        progress);
 }
 
 int runDecode(const QStringList &args)
 {
     bool crlf = false;
+    bool showProgress = false;
     int status = ExitOk;
-    Palvo::Codec *const codec = parseCodecArguments("decode", args, false, crlf, status);
+    Palvo::Codec *const codec
+        = parseCodecArguments("decode", args, false, crlf, showProgress, status);
     if (!codec)
         return status;
     std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(Palvo::Codec::Lf));
-    return stream(decoder.get(),
-                  [](Palvo::Decoder *d, const char *&in, const char *inEnd, char *&out,
-                     const char *outEnd) { return d->decode(in, inEnd, out, outEnd); });
+    Progress progress(showProgress);
+    return stream(
+        decoder.get(),
+        [](Palvo::Decoder *d, const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+            return d->decode(in, inEnd, out, outEnd);
+        },
+        progress);
 }
 
 // Base45 has no streaming decoder, but groups of three characters decode on

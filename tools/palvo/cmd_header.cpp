@@ -7,8 +7,6 @@
 
 namespace {
 
-const char decodeUsage[]
-    = "usage: palvo header decode [--default-charset CS] [--ignore-declared] [--show-charset]";
 const char encodeUsage[] = "usage: palvo header encode --charset CS";
 
 int runHeaderDecode(const QStringList &args)
@@ -18,14 +16,19 @@ int runHeaderDecode(const QStringList &args)
     bool showCharset = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg == QLatin1String("--default-charset") && i + 1 < args.size()) {
+        if (arg == QLatin1String("--default-charset")) {
+            if (i + 1 == args.size())
+                return missingValue("header decode", arg);
             defaultCharset = args.at(++i).toLatin1();
         } else if (arg == QLatin1String("--ignore-declared")) {
             option = Palvo::IgnoreDeclaredCharset;
         } else if (arg == QLatin1String("--show-charset")) {
             showCharset = true;
         } else {
-            return fail(ExitUsage, QLatin1String(decodeUsage));
+            return fail(ExitUsage,
+                        QStringLiteral("header decode: unknown option \"%1\"; valid options: "
+                                       "--default-charset CS, --ignore-declared, --show-charset")
+                            .arg(arg));
         }
     }
 
@@ -56,15 +59,22 @@ int runHeaderEncode(const QStringList &args)
     QByteArray charset;
     bool haveCharset = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--charset") && i + 1 < args.size()) {
+        if (args.at(i) == QLatin1String("--charset")) {
+            if (i + 1 == args.size())
+                return missingValue("header encode", args.at(i));
             charset = args.at(++i).toLatin1();
             haveCharset = true;
         } else {
-            return fail(ExitUsage, QLatin1String(encodeUsage));
+            return fail(ExitUsage,
+                        QStringLiteral("header encode: unknown option \"%1\"; valid options: "
+                                       "--charset CS")
+                            .arg(args.at(i)));
         }
     }
     if (!haveCharset)
-        return fail(ExitUsage, QLatin1String(encodeUsage));
+        return fail(ExitUsage,
+                    QStringLiteral("header encode: --charset CS is required; %1")
+                        .arg(QLatin1String(encodeUsage)));
 
     LineReader reader;
     QByteArray line;
@@ -87,5 +97,5 @@ int runHeader(const QStringList &args)
         return runHeaderDecode(args.mid(1));
     if (!args.isEmpty() && args.first() == QLatin1String("encode"))
         return runHeaderEncode(args.mid(1));
-    return fail(ExitUsage, QStringLiteral("usage: palvo header decode|encode [OPTIONS]"));
+    return badAction("header", args, {"decode", "encode"});
 }

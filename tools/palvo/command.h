@@ -2,9 +2,11 @@
 #define PALVO_TOOL_COMMAND_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStringList>
 
 #include <cstdio>
+#include <initializer_list>
 
 // Exit statuses shared by every subcommand.
 enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
@@ -14,12 +16,23 @@ using CommandFunction = int (*)(const QStringList &args);
 
 struct Command {
     const char *name;
-    const char *usage; // one or more lines for --help, without the leading "palvo "
+    // For --help: the command's forms, one a line without the leading
+    // "palvo ", then indented lines saying what it does, its options and
+    // one example.
+    const char *usage;
     CommandFunction run;
 };
 
 // Prints "palvo: <message>" on stderr and returns @p status.
 int fail(int status, const QString &message);
+
+// Usage errors that name the argument at fault and what would be valid;
+// each returns ExitUsage. @p command is "header decode", "charset", ...
+int missingValue(const char *command, const QString &option);
+int unexpectedArgument(const char *command, const QString &arg, const char *usage);
+// The first of @p args (none: missing) is not one of @p actions.
+int badAction(const char *command, const QStringList &args,
+              std::initializer_list<const char *> actions);
 
 // Reads standard input line by line (LF or CR LF stripped); memory follows
 // the longest line. Returns false at the end of input or on a read error;
@@ -41,6 +54,33 @@ private:
     char *m_buffer = nullptr;
     size_t m_capacity = 0;
     bool m_error = false;
+};
+
+// Reports bytes done and rate on stderr while a stream is read from @p in:
+// with @p always (--progress) throughout, else only on a terminal and for a
+// long stream (a file over 100 MiB, or input of unknown size once 100 MiB
+// have passed).
+class Progress
+{
+public:
+    explicit Progress(bool always, std::FILE *in = stdin);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    void advance(qint64 bytes);
+    void finish();
+
+private:
+    void report();
+
+    QElapsedTimer m_clock;
+    qint64 m_total = -1; // unknown
+    qint64 m_done = 0;
+    qint64 m_lastReport = -1; // milliseconds; -1 before the first report
+    bool m_always;
+    bool m_terminal;
+    bool m_enabled = false;
+    bool m_finished = false;
 };
 
 // Writes bytes to standard output; false on an I/O error.

@@ -13,6 +13,35 @@ int fail(int status, const QString &message)
     return status;
 }
 
+int missingValue(const char *command, const QString &option)
+{
+    return fail(ExitUsage,
+                QStringLiteral("%1: %2 needs a value").arg(QLatin1String(command), option));
+}
+
+int unexpectedArgument(const char *command, const QString &arg, const char *usage)
+{
+    return fail(ExitUsage,
+                QStringLiteral("%1: unexpected argument \"%2\"; usage: %3")
+                    .arg(QLatin1String(command), arg, QLatin1String(usage)));
+}
+
+int badAction(const char *command, const QStringList &args,
+              std::initializer_list<const char *> actions)
+{
+    QStringList valid;
+    for (const char *action : actions)
+        valid << QLatin1String(action);
+    const QString list = valid.join(QLatin1String(", "));
+    if (args.isEmpty())
+        return fail(ExitUsage,
+                    QStringLiteral("%1: missing action; valid actions: %2")
+                        .arg(QLatin1String(command), list));
+    return fail(ExitUsage,
+                QStringLiteral("%1: unknown action \"%2\"; valid actions: %3")
+                    .arg(QLatin1String(command), args.first(), list));
+}
+
 bool LineReader::next(QByteArray &line)
 {
     // getline() keeps embedded NUL bytes, which fgets() would cut off.

@@ -9,50 +9,171 @@
 namespace {
 
 const Command commands[] = {
-    {"encode", "encode CODEC [--crlf]    encode standard input with a transfer codec", runEncode},
-    {"decode", "decode CODEC             decode standard input with a transfer codec", runDecode},
-    {"base45-decode", "base45-decode            decode Base45 (RFC 9285) from standard input",
+    {"encode",
+     "encode CODEC [--crlf] [--progress]\n"
+     "    Encode standard input with a transfer codec to standard output.\n"
+     "    --crlf        write line breaks as CR LF instead of LF\n"
+     "    --progress    show bytes done and rate on stderr (on a terminal: anyway\n"
+     "                  for input over 100 MiB)\n"
+     "    Example: palvo encode base64 < photo.jpg > photo.b64",
+     runEncode},
+    {"decode",
+     "decode CODEC [--progress]\n"
+     "    Decode standard input with a transfer codec to standard output.\n"
+     "    --progress    as for encode\n"
+     "    Example: palvo decode quoted-printable < body.qp > body.txt",
+     runDecode},
+    {"base45-decode",
+     "base45-decode\n"
+     "    Decode Base45 (RFC 9285) from standard input.\n"
+     "    Example: printf '%%69 VD92EX0' | palvo base45-decode",
      runBase45Decode},
-    {"charsets", "charsets                 list the encoding catalogue by script", runCharsets},
-    {"charset", "charset NAME             show the text codec a charset name resolves to",
+    {"charsets",
+     "charsets\n"
+     "    List the encoding catalogue by script, with the codec of each name.\n"
+     "    Example: palvo charsets",
+     runCharsets},
+    {"charset",
+     "charset NAME\n"
+     "    Show the text codec a charset name resolves to, and how.\n"
+     "    Example: palvo charset latin1",
      runCharset},
-    {"entities", "entities                 resolve HTML character references in standard input",
+    {"entities",
+     "entities\n"
+     "    Resolve HTML character references in standard input.\n"
+     "    Example: echo 'caf&eacute; &amp; cr&#232;me' | palvo entities",
      runEntities},
     {"header",
      "header decode [--default-charset CS] [--ignore-declared] [--show-charset]\n"
-     "  header encode --charset CS\n"
-     "                           RFC 2047 header values, one per line",
+     "header encode --charset CS\n"
+     "    Decode or encode RFC 2047 header values, one per line.\n"
+     "    --default-charset CS  for words without a known charset (default UTF-8)\n"
+     "    --ignore-declared     use the default charset for every word\n"
+     "    --show-charset        print the charset used and a tab first\n"
+     "    --charset CS          the charset to encode in (required)\n"
+     "    Example: echo '=?utf-8?q?Gr=C3=BC=C3=9Fe?=' | palvo header decode\n"
+     "    Example: echo 'Gr\xc3\xbc\xc3\x9f"
+     "e' | palvo header encode --charset utf-8",
      runHeader},
     {"address",
-     "address split | check [--list | --simple] [ADDRESS...] | normalize "
-     "[--encode-idn]\n"
-     "                           e-mail addresses, one list per line",
+     "address split | check [--list | --simple] [ADDRESS...] | normalize [--encode-idn]\n"
+     "    E-mail addresses from the arguments, or one list per line of input:\n"
+     "    split a list, check addresses, or normalise a list for display.\n"
+     "    --list        check a whole address list\n"
+     "    --simple      check a bare addr-spec with the simple rules\n"
+     "    --encode-idn  normalise for sending: domains to ACE (xn--)\n"
+     "    Example: palvo address check 'Ann Lee <ann@example.org>'",
      runAddress},
     {"mailto",
      "mailto encode|decode [TEXT...]\n"
-     "                           mailto URLs from arguments or lines",
+     "    Make mailto URLs from mailboxes, or read them back; from the\n"
+     "    arguments or one per line of input.\n"
+     "    Example: palvo mailto encode 'J\xc3\xb6rg <joerg@example.org>'",
      runMailto},
     {"detect",
      "detect [--group NAME] [--show-confidence] [--convert] [FILE...]\n"
-     "                           guess each FILE's encoding (none or \"-\": stdin);\n"
-     "                           prints FILE, ENCODING, found|rejected|undecided\n"
-     "                           (undecided: ENCODING is the best guess) and with\n"
-     "                           --show-confidence 0.00-1.00, separated by tabs;\n"
-     "                           --convert: one input to UTF-8, the line on stderr",
+     "    Guess each FILE's encoding (none or \"-\": standard input); prints\n"
+     "    FILE, ENCODING and found|rejected|undecided (undecided: ENCODING is\n"
+     "    the best guess), separated by tabs.\n"
+     "    --group NAME        the language group to probe (see below)\n"
+     "    --show-confidence   add the confidence, 0.00-1.00\n"
+     "    --convert           write one input as UTF-8; the line goes to stderr\n"
+     "    Example: palvo detect --convert letter.txt > letter.utf-8.txt",
      runDetect},
 };
 
+const char globalOptions[]
+    = "Options:\n"
+      "  -h, --help       show this help; palvo COMMAND --help for one command\n"
+      "  --version        show the version\n";
+
+void printCommand(std::FILE *to, const Command &command)
+{
+    // The first lines are the forms of the command; each gets the prefix.
+    const QStringList lines = QString::fromUtf8(command.usage).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QByteArray text = line.toLocal8Bit();
+        std::fprintf(to, line.startsWith(QLatin1Char(' ')) ? "%s\n" : "  palvo %s\n",
+                     text.constData());
+    }
+}
+
+const char codecHelp[]
+    = "Codecs: base64, quoted-printable, b, q, x-zemb-rfc2231, x-uuencode (decode only)\n";
+
+void printGroups(std::FILE *to)
+{
+    std::fprintf(to, "Detection groups (detect --group, any case; Universal by default):\n%s\n",
+                 detectGroupHelp().toLocal8Bit().constData());
+}
+
+void printTrailer(std::FILE *to)
+{
+    std::fprintf(to, "%s", codecHelp);
+    printGroups(to);
+    std::fprintf(to,
+                 "Exit status: 0 success, 1 failure or I/O error, 2 usage error; detect\n"
+                 "fails when an input is rejected.\n");
+}
+
+// "palvo COMMAND --help": the command's block and the choices it refers to.
+void printCommandHelp(const Command &command)
+{
+    std::printf("Usage:\n");
+    printCommand(stdout, command);
+    const QByteArray name(command.name);
+    if (name == "encode" || name == "decode") {
+        std::printf("\n%s", codecHelp);
+    } else if (name == "detect") {
+        std::printf("\n");
+        printGroups(stdout);
+    }
+}
+
 void printHelp(std::FILE *to)
 {
-    std::fprintf(to, "Usage: palvo COMMAND [ARGS...]\n\nCommands:\n");
-    for (const Command &command : commands)
-        std::fprintf(to, "  %s\n", command.usage);
     std::fprintf(to,
-                 "\nCodecs: base64, quoted-printable, b, q, x-zemb-rfc2231, x-uuencode\n"
-                 "Detection groups (detect --group, any case; Universal by default):\n%s\n"
-                 "Exit status: 0 success, 1 failure or I/O error, 2 usage error; detect\n"
-                 "fails when an input is rejected.\n",
-                 detectGroupHelp().toLocal8Bit().constData());
+                 "Usage: palvo COMMAND [ARGS...]\n\n"
+                 "Runs the Palvo library on files and streams: mail transfer encodings,\n"
+                 "RFC 2047 header values, charsets, e-mail addresses and encoding\n"
+                 "detection.\n\n%s\nCommands:\n",
+                 globalOptions);
+    for (const Command &command : commands) {
+        printCommand(to, command);
+        std::fputc('\n', to);
+    }
+    printTrailer(to);
+}
+
+// --help or -h among a command's arguments, before a "--" that ends options.
+bool asksForHelp(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+int unknownCommand(const QString &name)
+{
+    QStringList names;
+    for (const Command &command : commands)
+        names << QLatin1String(command.name);
+    return fail(ExitUsage,
+                QStringLiteral("unknown command \"%1\"; valid commands: %2")
+                    .arg(name, names.join(QLatin1String(", "))));
 }
 
 } // namespace
@@ -66,19 +187,35 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")
-        || name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
         printHelp(stdout);
         return ExitOk;
     }
-    for (const Command &command : commands) {
-        if (name == QLatin1String(command.name))
-            return command.run(args);
+    if (name == QLatin1String("--version")) {
+        std::printf("palvo " PALVO_VERSION "\n");
+        return ExitOk;
     }
-    QStringList names;
-    for (const Command &command : commands)
-        names << QLatin1String(command.name);
-    return fail(ExitUsage,
-                QStringLiteral("unknown command \"%1\"; valid commands: %2")
-                    .arg(name, names.join(QLatin1String(", "))));
+    if (name == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            printHelp(stdout);
+            return ExitOk;
+        }
+        const Command *command = findCommand(args.first());
+        if (!command)
+            return unknownCommand(args.first());
+        printCommandHelp(*command);
+        return ExitOk;
+    }
+    if (name.startsWith(QLatin1Char('-')))
+        return fail(ExitUsage,
+                    QStringLiteral("unknown option \"%1\"; valid options: --help, -h, --version")
+                        .arg(name));
+    const Command *command = findCommand(name);
+    if (!command)
+        return unknownCommand(name);
+    if (asksForHelp(args)) {
+        printCommandHelp(*command);
+        return ExitOk;
+    }
+    return command->run(args);
 }

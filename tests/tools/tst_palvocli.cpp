@@ -1,0 +1,306 @@
+// The palvo tool's own interface, end to end: help, version, man page,
+// usage errors, progress reports and bash completion.
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the tool with @p input on a pipe, or with the file @p inputFile as
+// its standard input when that is given.
+Run runPalvo(const QStringList &args, const QByteArray &input = QByteArray(),
+             const QString &inputFile = QString())
+{
+    QProcess process;
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
+    process.start(QStringLiteral(PALVO_TOOL), args);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    if (inputFile.isEmpty()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+const char *const commands[] = {"encode",   "decode", "base45-decode", "charsets", "charset",
+                                "entities", "header", "address",       "mailto",   "detect"};
+
+// Every "--option" word of @p text.
+QStringList optionsIn(const QString &text)
+{
+    QStringList options;
+    QRegularExpressionMatchIterator it
+        = QRegularExpression(QStringLiteral("(?<![\\w-])--[a-z][a-z0-9-]*")).globalMatch(text);
+    while (it.hasNext())
+        options << it.next().captured();
+    options.removeDuplicates();
+    return options;
+}
+
+} // namespace
+
+class TestPalvoCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandHelp_data();
+    void commandHelp();
+    void helpAfterDoubleDashIsData();
+    void versionAndManPageAgree();
+    void manPageHasEveryCommandAndOption();
+    void usageErrorNamesArgumentAndChoices_data();
+    void usageErrorNamesArgumentAndChoices();
+    void progress_data();
+    void progress();
+    void completion_data();
+    void completion();
+};
+
+void TestPalvoCli::commandHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : commands)
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+// Help must not fall through to the command, which would wait for input
+// or fail on the option.
+void TestPalvoCli::commandHelp()
+{
+    QFETCH(QString, command);
+    const Run whole = runPalvo({QStringLiteral("--help")});
+    QCOMPARE(whole.status, 0);
+    const QByteArray form = "\n  palvo " + command.toLatin1();
+    QVERIFY(whole.out.contains(form + ' ') || whole.out.contains(form + '\n'));
+
+    const Run one = runPalvo({command, QStringLiteral("--help")});
+    QCOMPARE(one.status, 0);
+    QVERIFY(one.err.isEmpty());
+    QVERIFY2(one.out.startsWith("Usage:\n  palvo " + command.toLatin1()), one.out.constData());
+    QVERIFY(one.out.contains("    Example: "));
+    // Everything this command's help names is in the full help as well.
+    for (const QString &option : optionsIn(QString::fromUtf8(one.out)))
+        QVERIFY2(whole.out.contains(option.toLatin1()), qPrintable(option));
+    QCOMPARE(runPalvo({QStringLiteral("help"), command}).out, one.out);
+    QCOMPARE(runPalvo({command, QStringLiteral("-h"), QStringLiteral("x")}).out, one.out);
+}
+
+void TestPalvoCli::helpAfterDoubleDashIsData()
+{
+    const Run run = runPalvo({QStringLiteral("mailto"), QStringLiteral("encode"),
+                              QStringLiteral("--"), QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("mailto:--help\n"));
+}
+
+void TestPalvoCli::versionAndManPageAgree()
+{
+    const Run run = runPalvo({QStringLiteral("--version")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("palvo " PALVO_VERSION "\n"));
+    QFile man(QStringLiteral(PALVO_MAN_PAGE));
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    const QByteArray page = man.readAll();
+    QVERIFY(page.contains("\"palvo " PALVO_VERSION "\""));
+}
+
+// The man page is written by hand; this keeps it from falling behind.
+void TestPalvoCli::manPageHasEveryCommandAndOption()
+{
+    QFile man(QStringLiteral(PALVO_MAN_PAGE));
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    // roff writes a minus as "\-".
+    const QString page = QString::fromUtf8(man.readAll()).remove(QLatin1Char('\\'));
+    const QString help = QString::fromUtf8(runPalvo({QStringLiteral("--help")}).out);
+    QVERIFY(!help.isEmpty());
+    for (const char *command : commands)
+        QVERIFY2(page.contains(QLatin1String(".B") + QLatin1Char(' ') + QLatin1String(command))
+                     || page.contains(QStringLiteral(".BI \"%1 ").arg(QLatin1String(command)))
+                     || page.contains(QStringLiteral(".B \"%1 ").arg(QLatin1String(command))),
+                 command);
+    for (const QString &option : optionsIn(help))
+        QVERIFY2(page.contains(option), qPrintable(option));
+}
+
+void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("mentions"); // the culprit first, then the choices
+
+    QTest::newRow("command") << QStringList {"encdoe"}
+                             << QStringList {"\"encdoe\"", "encode", "detect"};
+    QTest::newRow("top-option") << QStringList {"--verbose"}
+                                << QStringList {"\"--verbose\"", "--help", "--version"};
+    QTest::newRow("codec") << QStringList {"encode", "base46"}
+                           << QStringList {"\"base46\"", "base64", "quoted-printable"};
+    QTest::newRow("codec-missing") << QStringList {"decode"} << QStringList {"codec", "base64"};
+    QTest::newRow("crlf-on-decode")
+        << QStringList {"decode", "base64", "--crlf"} << QStringList {"\"--crlf\"", "--progress"};
+    QTest::newRow("header-action")
+        << QStringList {"header", "recode"} << QStringList {"\"recode\"", "decode, encode"};
+    QTest::newRow("header-action-missing")
+        << QStringList {"header"} << QStringList {"missing", "decode, encode"};
+    QTest::newRow("header-decode-option")
+        << QStringList {"header", "decode", "--charset", "x"}
+        << QStringList {"\"--charset\"", "--default-charset", "--ignore-declared"};
+    QTest::newRow("header-value-missing") << QStringList {"header", "decode", "--default-charset"}
+                                          << QStringList {"--default-charset", "value"};
+    QTest::newRow("header-encode-charset-missing")
+        << QStringList {"header", "encode"} << QStringList {"--charset"};
+    QTest::newRow("charset-extra")
+        << QStringList {"charset", "utf-8", "latin1"} << QStringList {"\"latin1\"", "charset NAME"};
+    QTest::newRow("charsets-extra") << QStringList {"charsets", "all"} << QStringList {"\"all\""};
+    QTest::newRow("address-action") << QStringList {"address", "verify"}
+                                    << QStringList {"\"verify\"", "split, check, normalize"};
+    QTest::newRow("address-check-option") << QStringList {"address", "check", "--strict"}
+                                          << QStringList {"\"--strict\"", "--list", "--simple"};
+    QTest::newRow("address-normalize-option")
+        << QStringList {"address", "normalize", "--encode-idn", "--decode-idn"}
+        << QStringList {"\"--decode-idn\"", "--encode-idn"};
+    QTest::newRow("mailto-action")
+        << QStringList {"mailto", "open"} << QStringList {"\"open\"", "encode, decode"};
+    QTest::newRow("detect-group") << QStringList {"detect", "--group", "Klingon"}
+                                  << QStringList {"\"Klingon\"", "Cyrillic"};
+}
+
+void TestPalvoCli::usageErrorNamesArgumentAndChoices()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, mentions);
+    const Run run = runPalvo(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("palvo: ") && run.err.count('\n') == 1, run.err.constData());
+    for (const QString &mention : mentions)
+        QVERIFY2(run.err.contains(mention.toUtf8()), run.err.constData());
+}
+
+void TestPalvoCli::progress_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("expected"); // pattern of all of stderr
+
+    const QString rate = QStringLiteral(", [0-9.]+ (B|KiB|MiB|GiB|TiB)/s\\n");
+    const QString fileDone = QStringLiteral("palvo: 3\\.0 MiB of 3\\.0 MiB \\(100%\\)") + rate;
+    QTest::newRow("file-with-size") << QStringList {"encode", "base64", "--progress"} << true
+                                    << QStringLiteral("(palvo: [^\\n]*\\n)*") + fileDone;
+    QTest::newRow("pipe-without-size")
+        << QStringList {"encode", "--progress", "base64"} << false
+        << QStringLiteral("(palvo: [^\\n]*\\n)*palvo: 3\\.0 MiB") + rate;
+    // Standard error is no terminal here: without --progress nothing shows.
+    QTest::newRow("not-asked-file") << QStringList {"encode", "base64"} << true << QString();
+    QTest::newRow("not-asked-pipe") << QStringList {"encode", "base64"} << false << QString();
+}
+
+void TestPalvoCli::progress()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, fromFile);
+    QFETCH(QString, expected);
+    QByteArray input(3 << 20, '\0');
+    for (int i = 0; i < input.size(); ++i)
+        input[i] = char(i * 7 + i / 4096);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("input"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    file.close();
+
+    const Run run = fromFile ? runPalvo(args, QByteArray(), path) : runPalvo(args, input);
+    QCOMPARE(run.status, 0);
+    // The report must not disturb the data.
+    QCOMPARE(QByteArray::fromBase64(run.out), input);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(expected));
+    QVERIFY2(pattern.match(QString::fromUtf8(run.err)).hasMatch(), run.err.constData());
+
+    // Decoding reports the same way.
+    const Run back = runPalvo(
+        {QStringLiteral("decode"), QStringLiteral("base64"), QStringLiteral("--progress")},
+        run.out);
+    QCOMPARE(back.out, input);
+    QVERIFY2(back.err.startsWith("palvo: ") && back.err.endsWith("/s\n"), back.err.constData());
+}
+
+void TestPalvoCli::completion_data()
+{
+    QTest::addColumn<QString>("line"); // the words typed, the last one being completed
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("notOffered");
+
+    QTest::newRow("command") << QStringLiteral("enc") << QStringList {"encode"}
+                             << QStringList {"decode"};
+    QTest::newRow("all-commands") << QString()
+                                  << QStringList {"encode", "header", "detect", "--help"}
+                                  << QStringList();
+    QTest::newRow("encoders") << QStringLiteral("encode ")
+                              << QStringList {"base64", "quoted-printable", "--crlf", "--progress"}
+                              << QStringList {"x-uuencode"};
+    QTest::newRow("decoders") << QStringLiteral("decode x-")
+                              << QStringList {"x-uuencode", "x-zemb-rfc2231"}
+                              << QStringList {"base64", "--crlf"};
+    QTest::newRow("header-action")
+        << QStringLiteral("header ") << QStringList {"decode", "encode"} << QStringList {"split"};
+    QTest::newRow("header-decode-option")
+        << QStringLiteral("header decode --") << QStringList {"--default-charset", "--show-charset"}
+        << QStringList {"--charset"};
+    QTest::newRow("charset-name") << QStringLiteral("charset ISO-8859-")
+                                  << QStringList {"ISO-8859-1", "ISO-8859-15"}
+                                  << QStringList {"windows-1252"};
+    QTest::newRow("charset-option-value")
+        << QStringLiteral("header encode --charset windows-125")
+        << QStringList {"windows-1251", "windows-1252"} << QStringList {"--help"};
+    QTest::newRow("address-check")
+        << QStringLiteral("address check --") << QStringList {"--list", "--simple"}
+        << QStringList {"--encode-idn"};
+}
+
+void TestPalvoCli::completion()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, notOffered);
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("no bash");
+    // The words as bash splits them; a trailing space starts an empty word.
+    QStringList words = line.split(QLatin1Char(' '));
+    words.prepend(QStringLiteral(PALVO_TOOL));
+    QString script = QStringLiteral("source '" PALVO_COMPLETION "' && COMP_WORDS=(");
+    for (const QString &word : words)
+        script += QLatin1Char('\'') + word + QLatin1String("' ");
+    script += QStringLiteral(") && COMP_CWORD=%1 && _palvo && printf '%s\\n' \"${COMPREPLY[@]}\"")
+                  .arg(words.size() - 1);
+    QProcess process;
+    process.start(bash, {QStringLiteral("--norc"), QStringLiteral("-c"), script});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QStringList got = QString::fromUtf8(process.readAllStandardOutput())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &word : offered)
+        QVERIFY2(got.contains(word), qPrintable(word + QLatin1String(" not in ") + got.join(' ')));
+    for (const QString &word : notOffered)
+        QVERIFY2(!got.contains(word), qPrintable(word));
+}
+
+QTEST_GUILESS_MAIN(TestPalvoCli)
+#include "tst_palvocli.moc"
