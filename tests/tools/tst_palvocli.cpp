@@ -177,6 +177,8 @@ void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
         << QStringList {"\"--decode-idn\"", "--encode-idn"};
     QTest::newRow("mailto-action")
         << QStringList {"mailto", "open"} << QStringList {"\"open\"", "encode, decode"};
+    QTest::newRow("detect-progress-alone")
+        << QStringList {"detect", "--progress"} << QStringList {"--progress", "--convert"};
     QTest::newRow("detect-group") << QStringList {"detect", "--group", "Klingon"}
                                   << QStringList {"\"Klingon\"", "Cyrillic"};
 }

@@ -1,4 +1,5 @@
-// palvo detect [--group NAME] [--show-confidence] [--convert] [FILE...]:
+// palvo detect [--group NAME] [--show-confidence] [--convert] [--progress]
+// [FILE...]:
 // guesses the encoding of files or standard input, and with --convert
 // rewrites one input as UTF-8.
 #include "command.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int chunkSize = 64 * 1024;
 
-const char usage[] = "usage: palvo detect [--group NAME] [--show-confidence] [--convert] [FILE...]";
+const char usage[]
+    = "usage: palvo detect [--group NAME] [--show-confidence] [--convert] [--progress] [FILE...]";
 
 struct Group {
     const char *name;
@@ -59,6 +61,7 @@ struct Options {
     TevEncodingProber::ProberType type = TevEncodingProber::Universal;
     bool showConfidence = false;
     bool convert = false;
+    bool progress = false;
     QStringList inputs; // "-" is standard input
 };
 
@@ -76,6 +79,8 @@ int parseArguments(const QStringList &args, Options &options)
             options.showConfidence = true;
         } else if (arg == QLatin1String("--convert")) {
             options.convert = true;
+        } else if (arg == QLatin1String("--progress")) {
+            options.progress = true;
         } else if (arg == QLatin1String("--group")) {
             if (++i == args.size())
                 return fail(ExitUsage,
@@ -104,6 +109,9 @@ int parseArguments(const QStringList &args, Options &options)
     }
     if (options.inputs.isEmpty())
         options.inputs << QStringLiteral("-");
+    if (options.progress && !options.convert)
+        return fail(ExitUsage,
+                    QStringLiteral("detect: --progress reports a conversion; add --convert"));
     if (options.convert && options.inputs.size() != 1)
         return fail(ExitUsage,
                     QStringLiteral("detect: --convert takes one input, not %1; %2")
@@ -138,6 +146,7 @@ public:
     Input &operator=(const Input &) = delete;
 
     bool isOpen() const { return m_file; }
+    std::FILE *file() const { return m_file; }
 
     // Fills @p buffer with up to chunkSize bytes; 0 at the end of the input
     // and after a read error (failed() tells which).
@@ -247,11 +256,14 @@ int convert(const QString &name, const Options &options)
     Input input(name);
     if (!input.isOpen())
         return input.reportError();
+    // Converting is the long part; the probing read counts towards it.
+    Progress progress(options.progress, input.file());
     TevEncodingProber prober(options.type);
     std::unique_ptr<char[]> buffer(new char[chunkSize]);
     QByteArray held;
     if (!probe(input, prober, buffer.get(), &held))
         return input.reportError();
+    progress.advance(held.size());
     const QByteArray line = reportLine(input, prober, options.showConfidence);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 
@@ -279,6 +291,7 @@ int convert(const QString &name, const Options &options)
     // Past the decision the decoder carries split characters, so the rest
     // streams through in bounded memory.
     while (const int got = input.read(buffer.get())) {
+        progress.advance(got);
         if (!writeOut(decoder->toUnicode(buffer.get(), got).toUtf8()))
             return writeError();
     }
@@ -290,6 +303,7 @@ int convert(const QString &name, const Options &options)
         return writeError();
     if (std::fflush(stdout) != 0)
         return writeError();
+    progress.finish();
     return ExitOk;
 }
 

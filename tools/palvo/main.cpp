@@ -71,13 +71,14 @@ const Command commands[] = {
      "    Example: palvo mailto encode 'J\xc3\xb6rg <joerg@example.org>'",
      runMailto},
     {"detect",
-     "detect [--group NAME] [--show-confidence] [--convert] [FILE...]\n"
+     "detect [--group NAME] [--show-confidence] [--convert [--progress]] [FILE...]\n"
      "    Guess each FILE's encoding (none or \"-\": standard input); prints\n"
      "    FILE, ENCODING and found|rejected|undecided (undecided: ENCODING is\n"
      "    the best guess), separated by tabs.\n"
      "    --group NAME        the language group to probe (see below)\n"
      "    --show-confidence   add the confidence, 0.00-1.00\n"
      "    --convert           write one input as UTF-8; the line goes to stderr\n"
+     "    --progress          with --convert: as for encode\n"
      "    Example: palvo detect --convert letter.txt > letter.utf-8.txt",
      runDetect},
 };
