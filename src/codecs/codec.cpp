@@ -9,10 +9,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QHash>
-#include <QtCore/QMutex>
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace Palvo {
 
@@ -104,13 +104,14 @@ CodecHash *codecRegistry = nullptr;
 enum RegistryLockState { LockNotCreated = 0, LockAlive = 1, LockDestroyed = 2 };
 QBasicAtomicInt registryLockState = Q_BASIC_ATOMIC_INITIALIZER(LockNotCreated);
 
+// A std::mutex rather than a QMutex: ThreadSanitizer sees its ordering.
 struct RegistryLock {
     RegistryLock() { registryLockState.storeRelease(LockAlive); }
     ~RegistryLock() { registryLockState.storeRelease(LockDestroyed); }
-    QMutex mutex;
+    std::mutex mutex;
 };
 
-QMutex *registryLock()
+std::mutex *registryLock()
 {
     if (registryLockState.loadAcquire() == LockDestroyed)
         return nullptr;
@@ -120,11 +121,17 @@ QMutex *registryLock()
 
 void destroyCodecRegistry()
 {
-    if (!codecRegistry)
-        return;
-    qDeleteAll(*codecRegistry);
-    delete codecRegistry;
+    std::mutex *const lock = registryLock();
+    if (lock)
+        lock->lock();
+    CodecHash *const registry = codecRegistry;
     codecRegistry = nullptr;
+    if (lock)
+        lock->unlock();
+    if (!registry)
+        return;
+    qDeleteAll(*registry);
+    delete registry;
 }
 
 void fillCodecRegistry()
@@ -190,7 +197,7 @@ Codec *Codec::codecForName(const char *name)
 
 Codec *Codec::codecForName(const QByteArray &name)
 {
-    QMutex *const lock = registryLock();
+    std::mutex *const lock = registryLock();
     if (lock)
         lock->lock();
     if (!codecRegistry)
