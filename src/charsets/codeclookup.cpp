@@ -41,9 +41,55 @@ TevCharsetsPrivate::TevCharsetsPrivate(TevCharsets *owner)
     , asciiCodec(new TevUsAsciiTextCodec) // Qt's codec registry owns it from here
 {
     codecCache.reserve(43);
+    static_assert(codecCacheCapacity > 0);
 }
 
 TevCharsetsPrivate::~TevCharsetsPrivate() = default;
+
+bool TevCharsetsPrivate::isCached(const QByteArray &name) const
+{
+    std::shared_lock<std::shared_mutex> lock(codecCacheLock);
+    return codecCache.contains(name);
+}
+
+int TevCharsetsPrivate::cacheSize() const
+{
+    std::shared_lock<std::shared_mutex> lock(codecCacheLock);
+    return codecCache.size();
+}
+
+void TevCharsetsPrivate::clearCodecCache()
+{
+    std::unique_lock<std::shared_mutex> lock(codecCacheLock);
+    codecCache.clear();
+}
+
+void TevCharsetsPrivate::plantCached(const QByteArray &name, QTextCodec *codec)
+{
+    std::unique_lock<std::shared_mutex> lock(codecCacheLock);
+    codecCache.insert(name, codec);
+}
+
+QTextCodec *TevCharsetsPrivate::findCached(const QByteArray &key) const
+{
+    std::shared_lock<std::shared_mutex> lock(codecCacheLock);
+    const auto it = codecCache.constFind(key);
+    return it == codecCache.constEnd() ? nullptr : it.value();
+}
+
+QTextCodec *TevCharsetsPrivate::storeCached(const QByteArray &key, QTextCodec *codec)
+{
+    std::unique_lock<std::shared_mutex> lock(codecCacheLock);
+    const auto it = codecCache.constFind(key);
+    if (it != codecCache.constEnd())
+        return it.value();
+    // The locale's entry fixes the first answer for good, so it always has
+    // room; the locale key cannot come from a name, which is never empty.
+    const int others = codecCache.size() - int(codecCache.contains(localeKey()));
+    if (&key == &localeKey() || others < codecCacheCapacity)
+        codecCache.insert(key, codec);
+    return codec;
+}
 
 QTextCodec *TevCharsetsPrivate::codecForName(const QString &name)
 {
@@ -73,24 +119,19 @@ QTextCodec *TevCharsetsPrivate::lookupCodec(const QByteArray &name, Route *route
             *route = how;
         return codec;
     };
-    const auto store = [&](Route how, QTextCodec *codec) {
-        codecCache.insert(name, codec);
-        return found(how, codec);
-    };
+    const auto store
+        = [&](Route how, QTextCodec *codec) { return found(how, storeCached(name, codec)); };
 
     if (name.isEmpty()) {
-        const auto it = codecCache.constFind(localeKey());
-        if (it != codecCache.constEnd())
-            return found(Route::Cache, it.value());
-        // Fixed at the first request: a later locale change does not reach us.
-        QTextCodec *codec = QTextCodec::codecForLocale();
-        codecCache.insert(localeKey(), codec);
-        return found(Route::Locale, codec);
+        if (QTextCodec *codec = findCached(localeKey()))
+            return found(Route::Cache, codec);
+        // Fixed at the first request: a later locale change does not reach
+        // us, and of two threads asking at once the first to store wins.
+        return found(Route::Locale, storeCached(localeKey(), QTextCodec::codecForLocale()));
     }
 
-    const auto it = codecCache.constFind(name);
-    if (it != codecCache.constEnd())
-        return found(Route::Cache, it.value());
+    if (QTextCodec *codec = findCached(name))
+        return found(Route::Cache, codec);
 
     if (isAsciiName(name))
         return store(Route::AsciiCodec, asciiCodec);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -157,25 +158,25 @@ QString TevCharsets::encodingForName(const QString &descriptiveName) const
 
 QList<QStringList> TevCharsets::encodingsByScript() const
 {
-    if (!d->scriptGroups.isEmpty())
-        return d->scriptGroups;
-    QList<QStringList> groups;
-    for (const CatalogueRow &row : encodingCatalogue) {
-        const QString script = scriptName(row);
-        const QString encoding = QString::fromUtf8(row.encodingName);
-        bool placed = false;
-        for (QStringList &group : groups) {
-            if (group.first() == script) {
-                group.append(encoding);
-                placed = true;
-                break;
+    std::call_once(d->scriptGroupsOnce, [this] {
+        QList<QStringList> groups;
+        for (const CatalogueRow &row : encodingCatalogue) {
+            const QString script = scriptName(row);
+            const QString encoding = QString::fromUtf8(row.encodingName);
+            bool placed = false;
+            for (QStringList &group : groups) {
+                if (group.first() == script) {
+                    group.append(encoding);
+                    placed = true;
+                    break;
+                }
             }
+            if (!placed)
+                groups.append(QStringList {script, encoding});
         }
-        if (!placed)
-            groups.append(QStringList {script, encoding});
-    }
-    d->scriptGroups = groups;
-    return groups;
+        d->scriptGroups = groups;
+    });
+    return d->scriptGroups;
 }
 
 QTextCodec *TevCharsets::codecForName(const QString &name) const

@@ -11,6 +11,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <mutex>
+#include <shared_mutex>
+
 class QTextCodec;
 class TevUsAsciiTextCodec;
 
@@ -48,17 +51,39 @@ public:
 
     bool isAsciiName(const QByteArray &name) const;
 
-    // For tests and benchmarks: whether @p name has a cache entry, and a way
-    // to forget every entry so that the full search runs again.
-    bool isCached(const QByteArray &name) const { return codecCache.contains(name); }
-    void clearCodecCache() { codecCache.clear(); }
+    // For tests and benchmarks: whether @p name has a cache entry, how many
+    // there are, a way to forget every entry so that the full search runs
+    // again, and one to plant an entry, replacing any.
+    bool isCached(const QByteArray &name) const;
+    int cacheSize() const;
+    void clearCodecCache();
+    void plantCached(const QByteArray &name, QTextCodec *codec);
 
-    QHash<QByteArray, QTextCodec *> codecCache;
+    // The cache holds at most this many names besides the locale's entry.
+    // Mail names a few dozen charsets and Qt with the alias tables knows a
+    // few hundred spellings, so real traffic never fills it; a header of
+    // endless loosely matched spellings ("u-t_f.8", ...) stops at a few
+    // hundred kilobytes, and each name beyond is resolved anew, at the cost
+    // of the uncached search.
+    static constexpr int codecCacheCapacity = 2048;
+
     TevCharsets *owner;
     TevUsAsciiTextCodec *asciiCodec;
+    // Built once, at the first encodingsByScript().
     QList<QStringList> scriptGroups;
+    std::once_flag scriptGroupsOnce;
 
 private:
+    // Readers share the lock; a miss resolves the name unlocked and takes
+    // it exclusively only to store the result.
+    mutable std::shared_mutex codecCacheLock;
+    QHash<QByteArray, QTextCodec *> codecCache;
+
+    QTextCodec *findCached(const QByteArray &key) const;
+    // Stores @p codec under @p key unless another thread stored one first
+    // or the cache is full; returns the codec the name now stands for.
+    QTextCodec *storeCached(const QByteArray &key, QTextCodec *codec);
+
     Q_DISABLE_COPY(TevCharsetsPrivate)
 };
 

@@ -78,7 +78,37 @@ private Q_SLOTS:
         QCOMPARE(charsets()->codecForName(QStringLiteral(""), ok), QTextCodec::codecForLocale());
         QVERIFY(ok);
         QCOMPARE(charsets()->codecForNameOrNull(QByteArray()), QTextCodec::codecForLocale());
-        QCOMPARE(d()->codecCache.size(), 1);
+        QCOMPARE(d()->cacheSize(), 1);
+    }
+
+    void cacheStopsGrowingAtCapacity()
+    {
+        // Spellings of "utf-8" that Qt's loose matching resolves, all distinct.
+        const auto loose = [](int n) {
+            QByteArray name("u");
+            for (const char *letter : {"t", "f", "8"}) {
+                const int gap = n % 20;
+                n /= 20;
+                name += QByteArray(gap / 5 + 1, "-_.: "[gap % 5]);
+                name += letter;
+            }
+            return name;
+        };
+        const int capacity = TevCharsetsPrivate::codecCacheCapacity;
+        for (int n = 0; n < capacity + 10; ++n)
+            QCOMPARE(charsets()->codecForNameOrNull(loose(n)), qt("UTF-8"));
+        QCOMPARE(d()->cacheSize(), capacity);
+        QVERIFY(!d()->isCached(loose(capacity)));
+        TevCharsetsPrivate::Route route;
+        QCOMPARE(d()->lookupCodec(loose(capacity), &route), qt("UTF-8"));
+        QCOMPARE(route, TevCharsetsPrivate::Route::QtUnchanged); // resolved anew
+        QCOMPARE(d()->lookupCodec(loose(0), &route), qt("UTF-8"));
+        QCOMPARE(route, TevCharsetsPrivate::Route::Cache);
+
+        // The locale's entry always has room.
+        QCOMPARE(charsets()->codecForNameOrNull(QByteArray()), QTextCodec::codecForLocale());
+        QVERIFY(d()->isCached("->locale<-"));
+        QCOMPARE(d()->cacheSize(), capacity + 1);
     }
 
     void gbShortcutBypassesCache_data()
@@ -93,7 +123,7 @@ private Q_SLOTS:
         bool ok = false;
         QCOMPARE(charsets()->codecForName(name, ok), qt("gb18030"));
         QVERIFY(ok);
-        QVERIFY(d()->codecCache.isEmpty());
+        QCOMPARE(d()->cacheSize(), 0);
     }
 
     void upperCaseGb2312TakesOrdinaryPath()
@@ -126,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QCOMPARE(charsets()->codecForName(QString::fromLatin1(name)), qt("iso-8859-1"));
         QCOMPARE(charsets()->codecForNameOrNull(name), nullptr);
-        QVERIFY(d()->codecCache.isEmpty());
+        QCOMPARE(d()->cacheSize(), 0);
     }
 
     void asciiNamesGiveBuiltInCodec_data()
@@ -197,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(d()->lookupCodec(name, &route), qt(qtName));
         QCOMPARE(route, TevCharsetsPrivate::Route::QtStripped);
         QVERIFY(d()->isCached(name));
-        QCOMPARE(d()->codecCache.size(), 1); // under the request, never the stripped form
+        QCOMPARE(d()->cacheSize(), 1); // under the request, never the stripped form
     }
 
     void prefixInsideSuffixIsNotStripped()
@@ -455,7 +485,7 @@ private Q_SLOTS:
         // Relies on Qt knowing "UTF-8" under any case.
         QCOMPARE(charsets()->codecForNameOrNull("UTF-8"), qt("UTF-8"));
         QCOMPARE(charsets()->codecForNameOrNull("utf-8"), qt("UTF-8"));
-        QCOMPARE(d()->codecCache.size(), 2);
+        QCOMPARE(d()->cacheSize(), 2);
         QVERIFY(d()->isCached("UTF-8"));
         QVERIFY(d()->isCached("utf-8"));
         QVERIFY(!d()->isCached("Utf-8"));
@@ -466,7 +496,7 @@ private Q_SLOTS:
         // A planted entry shows that the second request never reaches Qt.
         QTextCodec *planted = qt("ISO-8859-2");
         QCOMPARE(charsets()->codecForNameOrNull("utf-8"), qt("utf-8"));
-        d()->codecCache.insert("utf-8", planted);
+        d()->plantCached("utf-8", planted);
         TevCharsetsPrivate::Route route;
         QCOMPARE(d()->lookupCodec("utf-8", &route), planted);
         QCOMPARE(route, TevCharsetsPrivate::Route::Cache);
@@ -479,7 +509,7 @@ private Q_SLOTS:
     {
         QTextCodec *planted = qt("ISO-8859-2");
         QCOMPARE(charsets()->codecForNameOrNull(""), QTextCodec::codecForLocale());
-        d()->codecCache.insert("->locale<-", planted);
+        d()->plantCached("->locale<-", planted);
         QCOMPARE(charsets()->codecForNameOrNull(""), planted);
     }
 
@@ -488,7 +518,7 @@ private Q_SLOTS:
         // A planted entry under the Latin-1 bytes of "café" is found; the
         // UTF-8 bytes would miss it.
         QTextCodec *planted = qt("ISO-8859-2");
-        d()->codecCache.insert(QByteArray("caf\xe9"), planted);
+        d()->plantCached(QByteArray("caf\xe9"), planted);
         bool ok = false;
         QCOMPARE(charsets()->codecForName(QString::fromUtf8("caf\xc3\xa9"), ok), planted);
         QVERIFY(ok);
