@@ -7,6 +7,7 @@
 #include "charsets/tevcharsets_p.h"
 #include "codecs/base64codec_p.h"
 #include "codecs/qpcodecs_p.h"
+#include "rfc2047/rfc2047_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -16,27 +17,74 @@
 #include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
+#include <unordered_set>
 
 namespace Palvo {
 
 namespace {
 
 // Every charset name reported through usedCharset, upper-cased once, so that
-// names differing only in case share one byte array. Created when the
-// library is loaded, never pruned; like the charset cache it is not locked.
-QVector<QByteArray> charsetNameRegistry;
+// names differing only in case share one byte array. Names are found through
+// a hash that folds case as qstricmp() does (Latin-1) over the bytes before
+// the first NUL, so a name matches exactly the entries qstricmp() calls
+// equal, and the first such entry kept answers for all of them.
+//
+// The table keeps at most charsetNameCapacity names. Once full, a name
+// without an entry is reported as its own upper-case text and not kept: the
+// same text as an entry would give, except for a name that agrees with an
+// entry only up to an embedded NUL.
+
+// qstricmp()'s case folding: Latin-1 upper-case letters to lower case.
+inline uchar foldCase(uchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? uchar(c + 0x20) : c;
+}
+
+struct FoldedHash {
+    size_t operator()(const QByteArray &name) const
+    {
+        size_t h = 14695981039346656037ull;
+        for (const char *p = name.constData(); *p; ++p)
+            h = (h ^ foldCase(uchar(*p))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(const QByteArray &a, const QByteArray &b) const
+    {
+        return qstricmp(a.constData(), b.constData()) == 0;
+    }
+};
+
+struct CharsetNameTable {
+    std::shared_mutex lock;
+    std::unordered_set<QByteArray, FoldedHash, FoldedEqual> names;
+};
+CharsetNameTable charsetNameTable;
 
 QByteArray internCharsetName(const QByteArray &name)
 {
-    for (const QByteArray &entry : qAsConst(charsetNameRegistry)) {
-        if (qstricmp(entry.constData(), name.constData()) == 0)
-            return entry;
+    CharsetNameTable &table = charsetNameTable;
+    {
+        std::shared_lock<std::shared_mutex> reading(table.lock);
+        const auto it = table.names.find(name);
+        if (it != table.names.end())
+            return *it;
     }
-    charsetNameRegistry.append(name.toUpper());
-    return charsetNameRegistry.constLast();
+    std::unique_lock<std::shared_mutex> writing(table.lock);
+    const auto it = table.names.find(name);
+    if (it != table.names.end())
+        return *it;
+    if (int(table.names.size()) >= charsetNameCapacity)
+        return name.toUpper();
+    return *table.names.insert(name.toUpper()).first;
 }
 
 // Sets @p current to the charset to report after a further use of @p used.
@@ -73,16 +121,21 @@ QTextCodec *resolveCharset(const QByteArray &name, bool &ok)
 // locale's codec of its first lookup), so a name that resolved once
 // resolves the same way again; mail uses a handful of charsets, and these
 // few slots spare the lookup and the interning for nearly every header.
-// Names that did not resolve are not kept. Filled, like the name registry,
-// without a lock.
+// Names that did not resolve are not kept. A name the charset cache had no
+// room for resolves anew to the same codec, and one the name table had no
+// room for is reported as the same upper-case text, so the slots stay right
+// either way. Each thread keeps its own slots, so they need no lock.
 struct ResolvedCharset {
     QByteArray name;
     QTextCodec *codec = nullptr;
     QByteArray reportedName;
 };
 constexpr int resolvedCharsetSlots = 8;
-ResolvedCharset resolvedCharsets[resolvedCharsetSlots];
-int nextResolvedCharsetSlot = 0;
+struct ResolvedCharsets {
+    ResolvedCharset entries[resolvedCharsetSlots];
+    int next = 0;
+};
+thread_local ResolvedCharsets resolvedCharsets;
 
 // resolveCharset() and internCharsetName() for the bytes [@p begin, @p end).
 QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &reportedName)
@@ -91,7 +144,8 @@ QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &
         ok = false;
         return nullptr;
     }
-    for (const ResolvedCharset &entry : resolvedCharsets) {
+    ResolvedCharsets &kept = resolvedCharsets;
+    for (const ResolvedCharset &entry : kept.entries) {
         if (entry.codec && entry.name.size() == size
             && std::memcmp(entry.name.constData(), begin, size_t(size)) == 0) {
             ok = true;
@@ -106,8 +160,8 @@ QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &
     reportedName = internCharsetName(name);
     if (!codec) // resolved, but Qt has no codec for it: report it, keep nothing
         return nullptr;
-    ResolvedCharset &slot = resolvedCharsets[nextResolvedCharsetSlot];
-    nextResolvedCharsetSlot = (nextResolvedCharsetSlot + 1) % resolvedCharsetSlots;
+    ResolvedCharset &slot = kept.entries[kept.next];
+    kept.next = (kept.next + 1) % resolvedCharsetSlots;
     slot.name = name;
     slot.codec = codec;
     slot.reportedName = reportedName;
@@ -176,35 +230,42 @@ inline bool sameBytes(const char *a, size_t aSize, const char *b, size_t bSize)
 // destroyed; forgetTransferCodecs() is registered after that routine and so
 // runs before it (Qt runs them last-registered first), and a later lookup
 // fills the cache anew.
-Codec *cachedBCodec = nullptr;
-Codec *cachedQCodec = nullptr;
+// Shared by all threads: atomic pointers, and a mutex for registering the
+// post routine once per application object.
+std::atomic<Codec *> cachedBCodec {nullptr};
+std::atomic<Codec *> cachedQCodec {nullptr};
+std::mutex forgetRoutineLock;
 bool forgetRoutineRegistered = false;
 
 void forgetTransferCodecs()
 {
-    cachedBCodec = nullptr;
-    cachedQCodec = nullptr;
+    std::lock_guard<std::mutex> guard(forgetRoutineLock);
+    cachedBCodec.store(nullptr, std::memory_order_release);
+    cachedQCodec.store(nullptr, std::memory_order_release);
     forgetRoutineRegistered = false;
 }
 
 Codec *transferCodecFor(const char *begin, const char *end)
 {
-    Codec **cached = nullptr;
+    std::atomic<Codec *> *cached = nullptr;
     if (end - begin == 1) {
         if (*begin == 'b' || *begin == 'B')
             cached = &cachedBCodec;
         else if (*begin == 'q' || *begin == 'Q')
             cached = &cachedQCodec;
     }
-    if (cached && *cached)
-        return *cached;
+    if (cached) {
+        if (Codec *codec = cached->load(std::memory_order_acquire))
+            return codec;
+    }
     Codec *codec = Codec::codecForName(QByteArray::fromRawData(begin, int(end - begin)));
     if (cached && codec) {
+        std::lock_guard<std::mutex> guard(forgetRoutineLock);
         if (!forgetRoutineRegistered) {
             qAddPostRoutine(forgetTransferCodecs);
             forgetRoutineRegistered = true;
         }
-        *cached = codec;
+        cached->store(codec, std::memory_order_release);
     }
     return codec;
 }
