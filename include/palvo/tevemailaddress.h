@@ -40,8 +40,8 @@
  * | `alice@example.org(<bob@example.com>` | nothing: splitAddress() reports ParenthesisMismatch, splitAddressList() drops the entry and both normalisers drop the address without report | `alice@example.org` |
  *
  * The IDN functions read the domain after the last "@", so for
- * `alice@bob.example@evil.example` fromIdn() and toIdn() convert
- * `evil.example`. IDNA maps the soft hyphen (U+00AD) to nothing, so fromIdn(),
+ * `alice@bob.example@evil.example` fromIdn() and toIdn() take `evil.example`
+ * for the domain. IDNA maps the soft hyphen (U+00AD) to nothing, so fromIdn(),
  * toIdn() and both normalisers turn `user@ex` U+00AD `ample.org` into
  * `user@example.org`, which a server that follows IDNA 2008 rejects.
  *
