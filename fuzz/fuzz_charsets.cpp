@@ -139,10 +139,11 @@ void fuzzLookup(const QByteArray &name)
 {
     TevCharsets *charsets = TevCharsets::charsets();
     TevCharsetsPrivate *d = TevCharsetsPrivate::get(charsets);
-    // The cache keeps every distinct successful name by design; clearing it
-    // now and then keeps a long run's memory flat.
-    if (d->codecCache.size() > 20000)
-        d->clearCodecCache();
+    // The cache is bounded: a long run fills it and then exercises the
+    // full cache; it is emptied only to compare uncached lookups below.
+    const int sizeBefore = d->cacheSize();
+    fuzz::check(sizeBefore <= TevCharsetsPrivate::codecCacheCapacity + 1,
+                "the codec cache grew past its capacity", name);
 
     TevCharsetsPrivate::Route route;
     QTextCodec *first = d->lookupCodec(name, &route);
@@ -151,9 +152,12 @@ void fuzzLookup(const QByteArray &name)
     // The empty name stands for the locale's codec, cached under its own key.
     const QByteArray key = name.isEmpty() ? QByteArray("->locale<-") : name;
     if (first) {
-        fuzz::check(d->isCached(key), "a successful lookup left no cache entry", name);
-        d->codecCache.remove(key);
-        fuzz::check(d->lookupCodec(name) == first, "an uncached lookup differs", name);
+        if (sizeBefore < TevCharsetsPrivate::codecCacheCapacity || name.isEmpty())
+            fuzz::check(d->isCached(key), "a successful lookup left no cache entry", name);
+        if (qHash(name) % 16 == 0) {
+            d->clearCodecCache();
+            fuzz::check(d->lookupCodec(name) == first, "an uncached lookup differs", name);
+        }
     } else {
         fuzz::check(!d->isCached(key), "a failed lookup was cached", name);
     }
