@@ -12,6 +12,11 @@
  * "B" and "Q", RFC 2231, uuencode) behind one streaming interface, the
  * one-call convenience functions, Base45 decoding and RFC 2047 header
  * encoded-words.
+ *
+ * Thread safety: every free function here, and every Codec member, may be
+ * called from any number of threads at once. An Encoder or Decoder keeps the
+ * state of one stream and is used by one thread at a time; separate ones
+ * share nothing and may run on different threads.
  */
 
 namespace Palvo {
@@ -119,6 +124,9 @@ private:
  * is held (at most 8 bytes) and written by the next call. Input may come in
  * chunks of any size without changing the output. After complete() further
  * input is ignored.
+ *
+ * An encoder is used by one thread at a time; separate encoders may run on
+ * different threads at once.
  */
 class PALVO_EXPORT Encoder
 {
@@ -173,7 +181,8 @@ private:
 
 /**
  * A streaming decoder, made by Codec::makeDecoder(). The contract is that of
- * Encoder; decoders always write LF line breaks.
+ * Encoder; decoders always write LF line breaks. A decoder is used by one
+ * thread at a time; separate decoders may run on different threads at once.
  */
 class PALVO_EXPORT Decoder
 {
@@ -319,12 +328,18 @@ enum CharsetOption : int {
  * charset service has been destroyed at exit (a call from a static
  * destructor), no charset resolves and every word is copied through.
  *
- * Not thread-safe: charset names are resolved and interned in unlocked
- * process-wide tables; call it from one thread at a time.
+ * Thread-safe: charset names are resolved and interned in process-wide
+ * tables behind locks, and the charsets last resolved are remembered per
+ * thread. The interned names are shared by all calls that report them, up
+ * to 4096 of them; after that a name not yet kept is reported as its own
+ * upper-case text. That is the text an entry would give, except that names
+ * which agree with a kept entry only up to an embedded NUL byte share it
+ * while it is kept but report their own text once none was kept for them.
  *
  * @param headerBytes the raw header value
  * @param usedCharset if not null, cleared and then set to the charset used:
- *        upper case and shared by all calls that report it; "UTF-8" when
+ *        upper case and, while the table of names has room, shared by all
+ *        calls that report it; "UTF-8" when
  *        words (or the locale re-reading) used different charsets; empty
  *        when nothing was decoded. A word that could not be decoded still
  *        reports the charset it was meant to use.
@@ -364,8 +379,7 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);
  * represent is encoded as UTF-8 with the label "UTF-8", and so is all text
  * once the charset service and Qt's codecs have been destroyed at exit.
  *
- * Not thread-safe (shared charset lookup); call it from one thread at a
- * time.
+ * Thread-safe: it shares only the locked charset lookup.
  *
  * @return the header-ready bytes; empty for empty @p headerText
  */

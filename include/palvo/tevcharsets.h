@@ -23,10 +23,10 @@ class TevCharsetsPrivate;
 /**
  * The character-set service.
  *
- * Use the one process-wide object returned by charsets(). Its lookups fill
- * caches without locking, so it is used by one thread at a time; callers
- * that share it across threads serialise their calls. The entity functions
- * are static and use no state.
+ * Use the one process-wide object returned by charsets(). Every member may
+ * be called from any number of threads at once: the codec cache is behind a
+ * read-write lock and the script groups are built once under a one-time
+ * guard. The entity functions are static and use no state.
  *
  * User-visible texts are translated with QCoreApplication::translate() in
  * the context "TevCharsets". The library installs its own catalogues for
@@ -114,8 +114,14 @@ public:
      * names and of substitutes. The alternative names include the labels of
      * the WHATWG Encoding Standard and the names that Python's codecs and
      * email package write ("big5_tw", "cp949") where Qt lacks them.
-     * Successful lookups are cached by the exact bytes of @p name. An empty
-     * name gives the locale's codec.
+     * Successful lookups are cached by the exact bytes of @p name, up to
+     * 2048 names: mail names a few dozen charsets and Qt with the alias
+     * tables knows a few hundred spellings, so only a flood of loosely
+     * matched spellings ("u-t_f.8", ...) fills it, and then it stays a few
+     * hundred kilobytes. A name without room is resolved anew on every
+     * request, which gives the same codec unless the application registers
+     * codecs with Qt in between. An empty name gives the locale's codec,
+     * fixed at the first request; it always has room in the cache.
      * @return the codec; nullptr when nothing resolves the name
      */
     QTextCodec *codecForNameOrNull(const QByteArray &name) const;

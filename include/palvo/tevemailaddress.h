@@ -15,7 +15,9 @@
  * translated messages, extraction and comparison, normalisation, quoting of
  * display names, IDN conversion of domains and "mailto" URLs.
  *
- * Every function is reentrant and may run on several threads at once. None
+ * Every function is thread-safe and may run on several threads at once;
+ * those that decode or encode RFC 2047 words share only its locked charset
+ * lookup. None
  * of them throws; failures are the documented return values. The work of
  * every function is linear in the length of its input.
  *

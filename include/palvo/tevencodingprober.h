@@ -45,7 +45,8 @@ class TevEncodingProberPrivate;
  * | 00 00 FF FE | "UCS-4-2143" (UCS-4 in byte order 2143; no Qt codec reads it) |
  *
  * A prober is used by one thread at a time; separate probers share no
- * mutable state and may run on different threads at once.
+ * mutable state and may run on different threads at once. The static
+ * members may be called from any number of threads at once.
  */
 class PALVO_EXPORT TevEncodingProber
 {
