@@ -10,7 +10,9 @@
 #include <QtCore/QUrl>
 #include <QtCore/QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace TevEmailAddress {
 
@@ -27,12 +29,20 @@ QString stripEmbeddingsAndOverrides(QString name)
     return name;
 }
 
+// A reservation hint no larger than the longest QString, so that a huge
+// input is not refused for room it would never use.
+int charsToReserve(qint64 wanted)
+{
+    constexpr qint64 longest = (std::numeric_limits<int>::max() - 64) / 2;
+    return int(std::min(wanted, longest));
+}
+
 QString addQuoteEscapes(const QString &text)
 {
     if (text.isEmpty())
         return QString();
     QString escaped;
-    escaped.reserve(2 * text.size());
+    escaped.reserve(charsToReserve(2 * qint64(text.size())));
     const QChar *const chars = text.constData();
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
@@ -458,7 +468,7 @@ QString normalizeAddressesAndDecodeIdn(const QString &addresses)
         return addresses;
     QString normalized;
     // Room for the usual growth (quotes, " <", ">"), so appends rarely move.
-    normalized.reserve(addresses.size() + addresses.size() / 2 + 16);
+    normalized.reserve(charsToReserve(qint64(addresses.size()) + addresses.size() / 2 + 16));
     const QChar *const text = addresses.constData();
     bool any = false;
     scanAddressList(text, addresses.size(), [&](int start, int end) {

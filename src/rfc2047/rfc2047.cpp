@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -399,8 +400,9 @@ void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
 {
     thread_local WordDecoders decoders;
     const int length = int(word.textEnd - word.textBegin);
-    const int bound = word.transferCodec->maxDecodedSizeFor(length, Codec::Lf);
     const int start = bytes.size();
+    const int bound
+        = decodedWordRoom(start, word.transferCodec->maxDecodedSizeFor(length, Codec::Lf));
     bytes.resize(start + bound);
     std::unique_ptr<Decoder> owned;
     Decoder *const decoder = decoders.decoderFor(word.transferCodec, owned);
@@ -779,8 +781,12 @@ QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &char
     const bool useQ = label.contains("8859-");
     QByteArray result;
     const int regionSize = int(regionEnd - regionBegin);
-    result.reserve(int(regionBegin - begin) + label.size() + 7
-                   + (useQ ? 3 * regionSize : (regionSize + 2) / 3 * 4) + int(end - regionEnd));
+    // A size that does not fit an int cannot be reserved; the appends then
+    // stop where QByteArray does.
+    const int size = encodedHeaderSize(int(regionBegin - begin), label.size(), regionSize,
+                                       int(end - regionEnd), useQ);
+    if (size < std::numeric_limits<int>::max())
+        result.reserve(size);
     result.append(begin, int(regionBegin - begin));
     result += "=?";
     result += label;

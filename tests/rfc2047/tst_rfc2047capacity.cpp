@@ -1,11 +1,14 @@
-// The table of interned charset names is process-wide and never emptied,
-// so filling it gets an executable of its own.
+// The limits of RFC 2047 decoding and encoding: the table of interned
+// charset names, process-wide and never emptied, so that filling it gets an
+// executable of its own; and the size arithmetic at the extremes of int.
 #include <palvo/codecs.h>
 
 #include "rfc2047/rfc2047_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -56,6 +59,51 @@ private slots:
         const QByteArray second("utf-8\0b", 7);
         QCOMPARE(reported(first), first.toUpper());
         QCOMPARE(reported(second), second.toUpper());
+    }
+
+    void decodedWordRoomKeepsBufferAnInt_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<int>("room");
+        QTest::newRow("small") << 10 << 20 << 20;
+        QTest::newRow("empty-buffer-saturated-bound") << 0 << INT_MAX << INT_MAX;
+        QTest::newRow("saturated-bound") << 1000 << INT_MAX << INT_MAX - 1000;
+        QTest::newRow("sum-just-fits") << INT_MAX - 5 << 5 << 5;
+        QTest::newRow("sum-one-over") << INT_MAX - 5 << 6 << 5;
+        QTest::newRow("full-buffer") << INT_MAX << 1 << 0;
+    }
+    void decodedWordRoomKeepsBufferAnInt()
+    {
+        QFETCH(int, start);
+        QFETCH(int, bound);
+        QFETCH(int, room);
+        QCOMPARE(Palvo::decodedWordRoom(start, bound), room);
+    }
+
+    void encodedHeaderSizeSaturates_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("useQ");
+        QTest::addColumn<int>("size");
+        // The label "utf-8" (5) and the 7 delimiter bytes come on top.
+        QTest::newRow("q-small") << 3 << 4 << 2 << true << 3 + 12 + 12 + 2;
+        QTest::newRow("b-small") << 0 << 4 << 0 << false << 12 + 8;
+        QTest::newRow("q-region-wraps-int") << 0 << INT_MAX / 3 + 1 << 0 << true << INT_MAX;
+        QTest::newRow("b-region-wraps-int") << 0 << INT_MAX << 0 << false << INT_MAX;
+        QTest::newRow("b-largest-that-fits") << 0 << 1610612720 << 0 << false << 2147483640;
+        QTest::newRow("plain-parts-wrap-int") << INT_MAX << 1 << INT_MAX << true << INT_MAX;
+    }
+    void encodedHeaderSizeSaturates()
+    {
+        QFETCH(int, before);
+        QFETCH(int, region);
+        QFETCH(int, after);
+        QFETCH(bool, useQ);
+        QFETCH(int, size);
+        QCOMPARE(Palvo::encodedHeaderSize(before, 5, region, after, useQ), size);
     }
 };
 
