@@ -46,7 +46,7 @@ void oneCall(benchmark::State &state, const char *codecName, bool encode)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    for (qint64 size = 1 << 20; size <= (1 << 30); size *= 16)
+    for (qint64 size = 1 << 20; size <= (1 << 30); size *= 4)
         b->Arg(size);
     b->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -34,7 +34,7 @@ done
 
 echo
 echo "One call (peak MiB; input + bound in the counters):"
-for ((mib = 1; mib <= largest; mib *= 16)); do
+for ((mib = 1; mib <= largest; mib *= 4)); do
     for form in OneCallEncode/base64 OneCallDecode/base64 OneCallEncode/quoted_printable; do
         "$build/bench/bench_onecall" --benchmark_filter="$form/$((mib << 20))/" 2>/dev/null \
             | grep '^BM_' | sed -E 's/ +[0-9.]+ ms +[0-9.]+ ms +1 / /'
