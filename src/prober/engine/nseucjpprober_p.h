@@ -4,43 +4,18 @@
 
 #include "prober/engine/chardistributionanalysis_p.h"
 #include "prober/engine/japanesecontextanalysis_p.h"
-#include "prober/engine/nscharsetprober_p.h"
-#include "prober/engine/sequencerecognizer_p.h"
-
-#include <QtCore/qglobal.h>
+#include "prober/engine/multibyteprober_p.h"
 
 namespace tevencodingprober {
 
 // Probes EUC-JP, Japanese, by its legal byte sequences, its hiragana pairs
-// and its character frequencies. Only enough hiragana pairs allow an early
-// decision: frequent kanji alone could as well be Chinese.
-class nsEUCJPProber final : public nsCharSetProber
+// and its character frequencies.
+class nsEUCJPProber final : public MultiByteProber<EUCJPDistributionAnalysis, EUCJPContextAnalysis>
 {
 public:
     nsEUCJPProber();
-    ~nsEUCJPProber() override;
 
-    const char *encoding() override { return "EUC-JP"; }
-    ProbeState feed(const char *data, quint32 length) override;
-    ProbeState state() override { return m_state; }
-    void reset() override;
-    float confidence() override;
-    void configure() override { }
-
-    const EUCJPContextAnalysis &context() const { return m_context; }
-    const EUCJPDistributionAnalysis &distribution() const { return m_distribution; }
-
-private:
-    Q_DISABLE_COPY(nsEUCJPProber)
-
-    SequenceRecognizer *m_machine;
-    ProbeState m_state = ProbeState::Searching;
-    EUCJPContextAnalysis m_context;
-    EUCJPDistributionAnalysis m_distribution;
-    // [0] is the last byte of the previous chunk, [1] takes the first byte of
-    // this one when a character is split between them. reset() keeps both:
-    // a reset machine cannot end a two-byte character on its first byte.
-    char m_carryBytes[2] = {0, 0};
+    const char *encoding() override;
 };
 
 } // namespace tevencodingprober
