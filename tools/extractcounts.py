@@ -107,6 +107,9 @@ PARAGRAPH_MAX = 1200
 # Held-out documents that the committed test paragraphs are not drawn from:
 # the Russian fortunes hold text unfit to ship in a test suite.
 NO_TEST_TEXT = {'fortunes-ru'}
+# Held-out text that cites standards by their English titles (RFCs, the
+# Single UNIX ones) is passed over: it reads as English inside French.
+ENGLISH_TITLE = re.compile(r'\bRFC \d+|\bSingle UNIX\b')
 
 
 def path_belongs(lang, package, path):
@@ -402,7 +405,7 @@ def test_paragraphs(lang, held):
     candidates = []
 
     def flush(package, key, text):
-        if len(text) >= PARAGRAPH_MIN:
+        if len(text) >= PARAGRAPH_MIN and not ENGLISH_TITLE.search(text):
             ours, share = script_share(lang, text)
             if ours >= 150 and share >= 0.75:
                 candidates.append((package, key, text))
@@ -447,7 +450,7 @@ def bench_documents(lang, held):
             size += n
         text = '\n'.join(kept)
         ours, share = script_share(lang, text)
-        if size >= DOCUMENT_MIN and share >= 0.75:
+        if size >= DOCUMENT_MIN and share >= 0.75 and not ENGLISH_TITLE.search(text):
             candidates.append((package, key, text))
     candidates.sort(key=lambda c: hashlib.sha256(c[2].encode()).hexdigest())
     return candidates[:BENCH_DOCUMENTS]
