@@ -237,7 +237,6 @@ TevEncodingProber::ProberType TevEncodingProber::proberTypeForName(const QString
 
 QString TevEncodingProber::nameForProberType(ProberType proberType)
 {
-    // Compared as int: the enumeration's underlying type may be unsigned.
     const int index = int(proberType);
     if (index < 0 || index >= int(std::size(displayNames)))
         return QString();
