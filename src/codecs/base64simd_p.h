@@ -1,0 +1,47 @@
+// Internal to Palvo; not installed.
+#ifndef PALVO_BASE64SIMD_P_H
+#define PALVO_BASE64SIMD_P_H
+
+#include <QtCore/QtGlobal>
+
+namespace Palvo {
+
+// The Base64 kernels, one set per instruction-set level. Each converts only
+// whole groups, with exactly the bytes the scalar paths write, so the scalar
+// code around them decides every line break, state change and stop.
+enum class Base64Path : int {
+    Plain, // scalar only; the only path outside x86-64
+    Ssse3,
+    Avx2,
+    Avx512Vbmi // AVX-512 F, BW, VL and VBMI
+};
+
+struct Base64Kernels {
+    // Encodes whole groups while @p groups allows; may read past the last
+    // group it encodes, never past @p inEnd. Leaves what it cannot do.
+    void (*encodeBlocks)(const uchar *&in, const uchar *inEnd, qptrdiff &groups, char *&out);
+    // Writes whole "base64" lines of 19 groups, each preceded by the line
+    // break that ends the full line before it, while the line fits.
+    void (*encodeLines)(const uchar *&in, const uchar *inEnd, char *&out, const char *outEnd,
+                        bool crlf);
+    // Decodes whole groups of alphabet characters and skips a byte outside
+    // the alphabet that falls between groups, as the byte-wise path would;
+    // stops at "=", at any other byte inside a group and where output ends.
+    void (*decodeBlocks)(const uchar *&in, const uchar *inEnd, uchar *&out, const uchar *outEnd);
+};
+
+// The kernels of the active path; null for the plain path. The active path
+// is the best one the CPU has, chosen on first use.
+const Base64Kernels *base64Kernels();
+
+Base64Path base64Path();
+bool base64PathAvailable(Base64Path path);
+// For tests and benchmarks only: makes @p path the active one for every
+// thread. Returns false, changing nothing, when the CPU lacks it.
+bool setBase64Path(Base64Path path);
+// "plain", "ssse3", "avx2", "avx512vbmi".
+const char *base64PathName(Base64Path path);
+
+} // namespace Palvo
+
+#endif // PALVO_BASE64SIMD_P_H
