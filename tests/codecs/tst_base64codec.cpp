@@ -1,4 +1,5 @@
-// "base64" and "b": exact outputs, bounds, and Qt's Base64 as an oracle.
+// "base64" and "b": exact outputs, bounds, Qt's Base64 as an oracle, and
+// every kernel path against the plain one.
 #include <palvo/codecs.h>
 
 #include "codectestutil.h"
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+using Palvo::Base64Path;
 using Palvo::Codec;
 
 namespace {
@@ -28,6 +30,162 @@ QByteArray bytes(int size)
     return out;
 }
 
+enum class Operation { EncodeBase64Lf, EncodeBase64CrLf, EncodeB, Decode };
+
+const char *operationName(Operation op)
+{
+    switch (op) {
+    case Operation::EncodeBase64Lf:
+        return "encode-base64-lf";
+    case Operation::EncodeBase64CrLf:
+        return "encode-base64-crlf";
+    case Operation::EncodeB:
+        return "encode-b";
+    case Operation::Decode:
+        return "decode";
+    }
+    return "";
+}
+
+// How one conversion is cut into calls; sizes as ChunkSizes takes them,
+// 0 meaning seeded random sizes up to the maximum.
+struct Plan {
+    QByteArray name;
+    bool oneCall;
+    int in, inMax, inFirst;
+    int out, outMax, outFirst;
+};
+
+enum class Plans { Quick, Standard, Sweep };
+
+QVector<Plan> plans(Plans which)
+{
+    const int all = ChunkSizes::unlimited;
+    const int none = ChunkSizes::noFirst;
+    QVector<Plan> list = {{"one-call", true, 0, 0, none, 0, 0, none},
+                          {"whole/whole", false, all, 0, none, all, 0, none}};
+    if (which == Plans::Quick)
+        return list;
+    list += {{"random-small", false, 0, 9, none, 0, 9, none},
+             {"random-large", false, 0, 300, none, 0, 300, none},
+             {"whole/random-windows", false, all, 0, none, 0, 80, none},
+             {"random-chunks/whole", false, 0, 200, none, all, 0, none}};
+    if (which == Plans::Standard)
+        return list;
+    // Every start within a line and within a wide block, and every end of
+    // output space within the first lines.
+    for (int k = 1; k <= 160; ++k) {
+        list += {"input-split-at-" + QByteArray::number(k), false, all, 0, k, all, 0, none};
+        list += {"output-split-at-" + QByteArray::number(k), false, all, 0, none, all, 0, k};
+    }
+    for (int w : {3, 4, 5, 11, 12, 13, 23, 24, 25, 47, 48, 49, 63, 64, 65, 77, 78, 79})
+        list += {"windows-of-" + QByteArray::number(w), false, all, 0, none, w, 0, none};
+    return list;
+}
+
+// What a caller sees of one conversion: the bytes, the cursors and result
+// after every call (none for the one-call form), and what was logged.
+struct Observed {
+    QByteArray output;
+    QVector<qint64> trace;
+    QStringList messages;
+    QString error;
+};
+
+QStringList *capturedMessages = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        *capturedMessages << text;
+}
+
+Observed observe(Operation op, const QByteArray &input, const Plan &plan, quint32 seed)
+{
+    Observed seen;
+    capturedMessages = &seen.messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    Codec *const codec = Codec::codecForName(op == Operation::EncodeB ? "b" : "base64");
+    const Codec::NewlineType nl = op == Operation::EncodeBase64CrLf ? Codec::CrLf : Codec::Lf;
+    if (plan.oneCall) {
+        seen.output = op == Operation::Decode ? codec->decode(input, nl) : codec->encode(input, nl);
+    } else {
+        const ChunkSizes inSizes
+            = plan.in ? ChunkSizes(plan.in, plan.inFirst) : ChunkSizes(seed, plan.inMax);
+        const ChunkSizes outSizes = plan.out ? ChunkSizes(plan.out, plan.outFirst)
+                                             : ChunkSizes(seed ^ 0x9e3779b9u, plan.outMax);
+        if (op == Operation::Decode) {
+            std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(nl));
+            Palvo::Decoder *const d = decoder.get();
+            seen.output = runChunked(
+                [d](const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+                    return d->decode(in, inEnd, out, outEnd);
+                },
+                [d](char *&out, const char *outEnd) { return d->complete(out, outEnd); }, input,
+                inSizes, outSizes, seen.error, &seen.trace);
+        } else {
+            std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(nl));
+            Palvo::Encoder *const e = encoder.get();
+            seen.output = runChunked(
+                [e](const char *&in, const char *inEnd, char *&out, const char *outEnd) {
+                    return e->encode(in, inEnd, out, outEnd);
+                },
+                [e](char *&out, const char *outEnd) { return e->complete(out, outEnd); }, input,
+                inSizes, outSizes, seen.error, &seen.trace);
+        }
+    }
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+    return seen;
+}
+
+// Where @p seen first departs from @p plain; empty when it does not.
+QString departure(const Observed &seen, const Observed &plain)
+{
+    if (seen.error != plain.error)
+        return QStringLiteral("contract: \"%1\" where the plain path gave \"%2\"")
+            .arg(seen.error, plain.error);
+    if (seen.messages != plain.messages)
+        return QStringLiteral("messages: %1 where the plain path logged %2")
+            .arg(seen.messages.join(QLatin1String(" | ")),
+                 plain.messages.join(QLatin1String(" | ")));
+    for (int i = 0; i < qMin(seen.trace.size(), plain.trace.size()); i += 3) {
+        if (seen.trace.mid(i, 3) != plain.trace.mid(i, 3))
+            return QStringLiteral("call %1: input at %2, output at %3, result %4 where the plain "
+                                  "path gave %5, %6, %7")
+                .arg(i / 3)
+                .arg(seen.trace[i])
+                .arg(seen.trace[i + 1])
+                .arg(seen.trace[i + 2])
+                .arg(plain.trace[i])
+                .arg(plain.trace[i + 1])
+                .arg(plain.trace[i + 2]);
+    }
+    if (seen.trace.size() != plain.trace.size())
+        return QStringLiteral("%1 calls where the plain path made %2")
+            .arg(seen.trace.size() / 3)
+            .arg(plain.trace.size() / 3);
+    if (seen.output != plain.output) {
+        int at = 0;
+        while (at < qMin(seen.output.size(), plain.output.size())
+               && seen.output[at] == plain.output[at])
+            ++at;
+        return QStringLiteral("output differs from byte %1 (%2 bytes where the plain path gave %3)")
+            .arg(at)
+            .arg(seen.output.size())
+            .arg(plain.output.size());
+    }
+    return QString();
+}
+
+// Base64 text of @p n seeded random bytes in the three forms the codecs write.
+QList<QByteArray> encodedForms(QRandomGenerator &rng, int n)
+{
+    const QByteArray data = randomBytes(rng, n);
+    return {Codec::codecForName("base64")->encode(data, Codec::Lf),
+            Codec::codecForName("base64")->encode(data, Codec::CrLf), data.toBase64()};
+}
+
 } // namespace
 
 class TestBase64Codec : public QObject
@@ -35,6 +193,10 @@ class TestBase64Codec : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void pathChoice();
+    void everyPathMatchesPlain_data();
+    void everyPathMatchesPlain();
     void encode_data();
     void encode();
     void decode_data();
@@ -43,6 +205,142 @@ private slots:
     void agreesWithQt();
     void groupPathsMatchBytewisePath();
 };
+
+void TestBase64Codec::initTestCase()
+{
+    PALVO_FORCE_BASE64_PATH_FROM_ENVIRONMENT();
+}
+
+void TestBase64Codec::pathChoice()
+{
+    Base64PathRestorer restorer;
+    QVERIFY(Palvo::base64PathAvailable(Base64Path::Plain));
+    for (Base64Path path : allBase64Paths) {
+        const Base64Path before = Palvo::base64Path();
+        if (Palvo::base64PathAvailable(path)) {
+            QVERIFY(Palvo::setBase64Path(path));
+            QCOMPARE(int(Palvo::base64Path()), int(path));
+            QCOMPARE(Palvo::base64Kernels() != nullptr, path != Base64Path::Plain);
+        } else {
+            QVERIFY(!Palvo::setBase64Path(path));
+            QCOMPARE(int(Palvo::base64Path()), int(before));
+        }
+    }
+}
+
+// Each wide path must write the plain path's bytes with the plain path's
+// cursors after every call, at every length, at every place of a line break,
+// a pad or a stray byte relative to the 16-, 32- and 64-character blocks,
+// and with output space that ends anywhere inside a block.
+void TestBase64Codec::everyPathMatchesPlain_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QList<QByteArray>>("inputs");
+    QTest::addColumn<int>("planSet");
+    QRandomGenerator rng(4648);
+
+    QList<QByteArray> lengths;
+    for (int n = 0; n <= 300; ++n)
+        lengths << randomBytes(rng, n);
+    QByteArray allBytes;
+    for (int c = 0; c < 256; ++c)
+        allBytes += char(c);
+    const QList<QByteArray> byteValues = {allBytes, allBytes.repeated(4) + allBytes.left(100)};
+    const QList<QByteArray> longInputs = {randomBytes(rng, 5000), randomMailText(rng, 3001)};
+    for (Operation op :
+         {Operation::EncodeBase64Lf, Operation::EncodeBase64CrLf, Operation::EncodeB}) {
+        QTest::addRow("%s-lengths-0-300", operationName(op))
+            << int(op) << lengths << int(Plans::Standard);
+        QTest::addRow("%s-all-byte-values", operationName(op))
+            << int(op) << byteValues << int(Plans::Standard);
+        QTest::addRow("%s-long", operationName(op)) << int(op) << longInputs << int(Plans::Sweep);
+    }
+
+    const int op = int(Operation::Decode);
+    QList<QByteArray> encoded;
+    for (int n = 0; n <= 300; ++n)
+        encoded += encodedForms(rng, n);
+    QTest::newRow("decode-encoded-lengths-0-300") << op << encoded << int(Plans::Standard);
+
+    // Two base texts: one unbroken run of 256 characters and 76-column
+    // lines, the first with its characters' values in every block lane.
+    const QByteArray unbroken = randomBytes(rng, 192).toBase64();
+    const QByteArray lines = encodedForms(rng, 150).first();
+    QList<QByteArray> strayBytes;
+    for (int c = 0; c < 256; ++c) {
+        for (int at = 0; at <= 130; ++at)
+            strayBytes << QByteArray(unbroken).insert(at, char(c));
+    }
+    QTest::newRow("decode-every-byte-at-every-place") << op << strayBytes << int(Plans::Quick);
+
+    QList<QByteArray> inserted;
+    for (const char *text : {"\n", "\r\n", "=", "==", "= =", " ", "\x80", "=\n", "\r\n\r\n", "-"}) {
+        for (int at = 0; at <= 130; ++at) {
+            inserted << QByteArray(unbroken).insert(at, text);
+            inserted << QByteArray(lines).insert(at, text);
+        }
+    }
+    QTest::newRow("decode-breaks-pads-junk-at-every-place")
+        << op << inserted << int(Plans::Standard);
+
+    QList<QByteArray> truncated;
+    const QByteArray crlfLines = encodedForms(rng, 300).at(1);
+    for (int n = 0; n <= crlfLines.size(); ++n)
+        truncated << crlfLines.left(n);
+    QTest::newRow("decode-every-truncation") << op << truncated << int(Plans::Quick);
+
+    QList<QByteArray> noisy;
+    for (int n : {3000, 10000}) {
+        QByteArray text;
+        for (char c : encodedForms(rng, n).first()) {
+            text += c;
+            if (rng.bounded(12) == 0)
+                text += " \t\r\n\x80\xff-"[rng.bounded(7)];
+        }
+        noisy << text;
+    }
+    noisy << encodedForms(rng, 5000).at(1) << QByteArray(unbroken).repeated(20);
+    QTest::newRow("decode-long") << op << noisy << int(Plans::Sweep);
+}
+
+void TestBase64Codec::everyPathMatchesPlain()
+{
+    QFETCH(int, operation);
+    QFETCH(QList<QByteArray>, inputs);
+    QFETCH(int, planSet);
+    const auto op = Operation(operation);
+    const QVector<Plan> planList = plans(Plans(planSet));
+    // A suite run that forces one path compares just that one.
+    const RequestedBase64Path requested = requestedBase64Path();
+    const QList<Base64Path> paths
+        = requested.name.isEmpty() ? availableBase64Paths() : QList<Base64Path> {requested.path};
+    Base64PathRestorer restorer;
+    quint32 seed = 0;
+    for (const QByteArray &input : inputs) {
+        for (const Plan &plan : planList) {
+            ++seed;
+            QVERIFY(Palvo::setBase64Path(Base64Path::Plain));
+            const Observed plain = observe(op, input, plan, seed);
+            const auto where = [&](Base64Path path) {
+                return QStringLiteral("path %1, plan %2, seed %3, input of %4 bytes %5")
+                    .arg(QLatin1String(Palvo::base64PathName(path)), QLatin1String(plan.name))
+                    .arg(seed)
+                    .arg(input.size())
+                    .arg(QString::fromLatin1(input.left(48).toHex()));
+            };
+            QVERIFY2(plain.error.isEmpty(),
+                     qPrintable(plain.error + QLatin1String(": ") + where(Base64Path::Plain)));
+            for (Base64Path path : paths) {
+                if (path == Base64Path::Plain)
+                    continue;
+                QVERIFY(Palvo::setBase64Path(path));
+                const QString differs = departure(observe(op, input, plan, seed), plain);
+                QVERIFY2(differs.isEmpty(),
+                         qPrintable(differs + QLatin1String(": ") + where(path)));
+            }
+        }
+    }
+}
 
 void TestBase64Codec::encode_data()
 {

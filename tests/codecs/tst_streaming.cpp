@@ -7,10 +7,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
 
-#include <functional>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 using Palvo::Codec;
 
@@ -78,34 +75,6 @@ QList<QByteArray> decoderEdgeCases()
             "begin 644 f\n" + QByteArray(400, 'M') + "\nend\n", uuencodeFixture(abc, "\n")};
 }
 
-// Output space handed out per call: a fixed size, or seeded random sizes.
-class ChunkSizes
-{
-public:
-    static constexpr int unlimited = -1;
-    explicit ChunkSizes(int fixed)
-        : m_fixed(fixed)
-    { }
-    ChunkSizes(quint32 seed, int max)
-        : m_rng(seed)
-        , m_max(max)
-    { }
-
-    int next(int rest)
-    {
-        if (m_fixed == unlimited)
-            return rest;
-        if (m_fixed > 0)
-            return qMin(m_fixed, rest);
-        return qMin(int(m_rng.bounded(m_max + 1)), rest);
-    }
-
-private:
-    int m_fixed = 0;
-    QRandomGenerator m_rng;
-    int m_max = 0;
-};
-
 struct Schedule {
     const char *name;
     int in; // fixed chunk size, ChunkSizes::unlimited, or 0 for random up to inMax
@@ -126,81 +95,15 @@ const Schedule schedules[] = {
     {"random-large", 0, 0, 300, 300},
 };
 
-using StepFunction = std::function<bool(const char *&, const char *, char *&, const char *)>;
-using CompleteFunction = std::function<bool(char *&, const char *)>;
-
-// Drives one encoder or decoder like a streaming caller would, checking the
-// cursor contract after every call. Returns the output, or sets @p error.
-QByteArray runChunked(const StepFunction &step, const CompleteFunction &complete,
-                      const QByteArray &input, const Schedule &schedule, quint32 seed,
-                      QString &error)
+ChunkSizes inSizes(const Schedule &schedule, quint32 seed)
 {
-    ChunkSizes inSizes = schedule.in ? ChunkSizes(schedule.in) : ChunkSizes(seed, schedule.inMax);
-    ChunkSizes outSizes
-        = schedule.out ? ChunkSizes(schedule.out) : ChunkSizes(seed ^ 0x9e3779b9u, schedule.outMax);
-    constexpr char canary = char(0xA5);
-    constexpr int guard = 32;
-    const int capacity = 4 * input.size() + 256;
-    QByteArray buffer(capacity + guard, canary);
-    char *out = buffer.data();
-    char *const bufferEnd = buffer.data() + capacity;
-    int calls = 0;
-    const int maxCalls = 8 * capacity + 1000;
+    return schedule.in ? ChunkSizes(schedule.in) : ChunkSizes(seed, schedule.inMax);
+}
 
-    // Checks one call: cursors within their ranges, nothing written past the
-    // output cursor, and progress when there was room.
-    const auto checkCall = [&](const char *inBefore, const char *inCursor, const char *inEnd,
-                               const char *outBefore, const char *outEnd, bool done) {
-        if (inCursor < inBefore || inCursor > inEnd)
-            error = QStringLiteral("input cursor left its range");
-        else if (out < outBefore || out > outEnd)
-            error = QStringLiteral("output cursor left its range");
-        for (const char *p = out; error.isEmpty() && p < out + guard; ++p) {
-            if (*p != canary)
-                error = QStringLiteral("wrote past the output cursor");
-        }
-        if (error.isEmpty() && !done && outEnd != outBefore && inCursor == inBefore
-            && out == outBefore)
-            error = QStringLiteral("returned false without progress");
-        if (error.isEmpty() && ++calls > maxCalls)
-            error = QStringLiteral("too many calls");
-        return error.isEmpty();
-    };
-
-    int pos = 0;
-    bool first = true;
-    while (pos < input.size() || first) {
-        first = false;
-        const int size = inSizes.next(input.size() - pos);
-        // Each chunk in its own allocation of exactly its size, so that a
-        // read past its end is caught by the sanitizers.
-        std::unique_ptr<char[]> chunk(new char[size_t(qMax(size, 1))]);
-        std::memcpy(chunk.get(), input.constData() + pos, size_t(size));
-        const char *in = chunk.get();
-        const char *const inEnd = in + size;
-        pos += size;
-        for (;;) {
-            const char *const outEnd = out + outSizes.next(int(bufferEnd - out));
-            const char *const inBefore = in;
-            char *const outBefore = out;
-            const bool done = step(in, inEnd, out, outEnd);
-            if (!checkCall(inBefore, in, inEnd, outBefore, outEnd, done))
-                return QByteArray();
-            if (done)
-                break;
-        }
-    }
-    for (;;) {
-        const char *const outEnd = out + outSizes.next(int(bufferEnd - out));
-        char *const outBefore = out;
-        const char *none = nullptr;
-        const bool done = complete(out, outEnd);
-        if (!checkCall(none, none, none, outBefore, outEnd, done))
-            return QByteArray();
-        if (done)
-            break;
-    }
-    return buffer.left(int(out - buffer.data()));
+ChunkSizes outSizes(const Schedule &schedule, quint32 seed)
+{
+    return schedule.out ? ChunkSizes(schedule.out)
+                        : ChunkSizes(seed ^ 0x9e3779b9u, schedule.outMax);
 }
 
 QString describe(const QByteArray &input, const Schedule &schedule, quint32 seed)
@@ -219,6 +122,7 @@ class TestStreaming : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void chunkedEncodingEqualsOneCall_data();
@@ -249,6 +153,11 @@ QtMessageHandler previousHandler = nullptr;
 
 } // namespace
 
+void TestStreaming::initTestCase()
+{
+    PALVO_FORCE_BASE64_PATH_FROM_ENVIRONMENT();
+}
+
 void TestStreaming::init()
 {
     unexpectedMessages.clear();
@@ -265,7 +174,9 @@ QList<QByteArray> TestStreaming::encoderInputs() const
 {
     QList<QByteArray> inputs = encoderEdgeCases();
     QRandomGenerator rng(20240601);
-    for (int size : {1, 2, 3, 4, 5, 56, 57, 58, 59, 113, 114, 115, 200, 1000, 4099}) {
+    // Lines of 57 bytes and the wide Base64 blocks of 12, 24 and 48 bytes.
+    for (int size :
+         {1, 2, 3, 4, 5, 47, 48, 49, 56, 57, 58, 59, 97, 113, 114, 115, 200, 1000, 4099}) {
         inputs << randomBytes(rng, size);
         inputs << randomMailText(rng, size);
     }
@@ -283,7 +194,7 @@ QList<QByteArray> TestStreaming::decoderInputs() const
         std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(Codec::CrLf));
         if (!encoder)
             continue;
-        for (int size : {1, 2, 3, 57, 58, 300, 2000}) {
+        for (int size : {1, 2, 3, 48, 57, 58, 97, 300, 2000}) {
             inputs << codec->encode(randomBytes(rng, size), Codec::CrLf);
             inputs << codec->encode(randomMailText(rng, size), Codec::Lf);
         }
@@ -327,6 +238,7 @@ void TestStreaming::chunkedEncodingEqualsOneCall()
         const QByteArray expected = codec->encode(input, nl);
         QVERIFY(expected.size() <= codec->maxEncodedSizeFor(input.size(), nl));
         for (const Schedule &schedule : schedules) {
+            ++seed;
             std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(nl));
             Palvo::Encoder *const e = encoder.get();
             QString error;
@@ -335,7 +247,7 @@ void TestStreaming::chunkedEncodingEqualsOneCall()
                     return e->encode(in, inEnd, out, outEnd);
                 },
                 [e](char *&out, const char *outEnd) { return e->complete(out, outEnd); }, input,
-                schedule, ++seed, error);
+                inSizes(schedule, seed), outSizes(schedule, seed), error);
             QVERIFY2(error.isEmpty(),
                      qPrintable(error + QLatin1String(": ") + describe(input, schedule, seed)));
             QVERIFY2(output == expected, qPrintable(describe(input, schedule, seed)));
@@ -363,6 +275,7 @@ void TestStreaming::chunkedDecodingEqualsOneCall()
         const QByteArray expected = codec->decode(input, nl);
         QVERIFY(expected.size() <= codec->maxDecodedSizeFor(input.size(), nl));
         for (const Schedule &schedule : schedules) {
+            ++seed;
             std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(nl));
             Palvo::Decoder *const d = decoder.get();
             QString error;
@@ -371,7 +284,7 @@ void TestStreaming::chunkedDecodingEqualsOneCall()
                     return d->decode(in, inEnd, out, outEnd);
                 },
                 [d](char *&out, const char *outEnd) { return d->complete(out, outEnd); }, input,
-                schedule, ++seed, error);
+                inSizes(schedule, seed), outSizes(schedule, seed), error);
             QVERIFY2(error.isEmpty(),
                      qPrintable(error + QLatin1String(": ") + describe(input, schedule, seed)));
             QVERIFY2(output == expected, qPrintable(describe(input, schedule, seed)));
