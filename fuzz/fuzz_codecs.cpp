@@ -8,7 +8,13 @@
 // alphabet rules, and decoding it must give the payload back. Base64 is also
 // compared with Qt's encoder and with a plain scalar decoder, Base45 with a
 // plain decoder.
+//
+// "base64" and "b" run all of that once per Base64 kernel path the CPU has,
+// with the same chunking each time: every path must give the plain path's
+// bytes and the same cursors and result after every streaming call.
 #include "fuzzutil.h"
+
+#include "codecs/base64simd_p.h"
 
 #include <palvo/codecs.h>
 
@@ -16,9 +22,11 @@
 #include <QtCore/QList>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using Palvo::Codec;
 
@@ -27,8 +35,12 @@ namespace {
 const char *const codecNames[]
     = {"base64", "quoted-printable", "b", "q", "x-zemb-rfc2231", "x-uuencode"};
 
+// After every call of a streaming run: the input consumed so far (-1 for
+// complete), the output written so far and the result.
+using Trace = std::vector<qint64>;
+
 QByteArray streamDecode(const Codec *codec, const QByteArray &in, Codec::NewlineType nl,
-                        fuzz::Rng &rng)
+                        fuzz::Rng &rng, Trace &trace)
 {
     std::unique_ptr<Palvo::Decoder> decoder(codec->makeDecoder(nl));
     fuzz::check(decoder != nullptr, "makeDecoder returned null");
@@ -54,6 +66,9 @@ QByteArray streamDecode(const Codec *codec, const QByteArray &in, Codec::Newline
             fuzz::check(cur >= inBefore && cur <= chunk.end() && out >= outBefore
                             && out <= window->end(),
                         "decode moved a cursor out of its range");
+            trace.insert(
+                trace.end(),
+                {pos + (cur - chunk.begin()), result.size() + (out - window->begin()), done});
             if (done) {
                 // A decoder that is done with input left has reached the end
                 // of the encoded data; the codec's own loop stops there too.
@@ -70,6 +85,7 @@ QByteArray streamDecode(const Codec *codec, const QByteArray &in, Codec::Newline
     }
     for (;;) {
         const bool done = decoder->complete(out, window->end());
+        trace.insert(trace.end(), {-1, result.size() + (out - window->begin()), done});
         if (done)
             break;
         fuzz::check(out == window->end(), "decoder complete returned false with room left");
@@ -80,7 +96,7 @@ QByteArray streamDecode(const Codec *codec, const QByteArray &in, Codec::Newline
 }
 
 QByteArray streamEncode(const Codec *codec, const QByteArray &in, Codec::NewlineType nl,
-                        fuzz::Rng &rng)
+                        fuzz::Rng &rng, Trace &trace)
 {
     std::unique_ptr<Palvo::Encoder> encoder(codec->makeEncoder(nl));
     fuzz::check(encoder != nullptr, "makeEncoder returned null");
@@ -105,6 +121,9 @@ QByteArray streamEncode(const Codec *codec, const QByteArray &in, Codec::Newline
             fuzz::check(cur >= inBefore && cur <= chunk.end() && out >= outBefore
                             && out <= window->end(),
                         "encode moved a cursor out of its range");
+            trace.insert(
+                trace.end(),
+                {pos + (cur - chunk.begin()), result.size() + (out - window->begin()), done});
             if (done) {
                 fuzz::check(cur == chunk.end(), "encode returned true with input left");
                 break;
@@ -119,6 +138,7 @@ QByteArray streamEncode(const Codec *codec, const QByteArray &in, Codec::Newline
     }
     for (;;) {
         const bool done = encoder->complete(out, window->end());
+        trace.insert(trace.end(), {-1, result.size() + (out - window->begin()), done});
         if (done)
             break;
         fuzz::check(out == window->end(), "encoder complete returned false with room left");
@@ -333,6 +353,48 @@ QByteArray expectedRoundTrip(const char *name, const QByteArray &in)
     return in;
 }
 
+// What one codec made of the payload, for comparing the Base64 paths.
+struct Outcome {
+    QByteArray decoded;
+    Trace decodeTrace;
+    QByteArray encoded;
+    Trace encodeTrace;
+};
+
+Outcome checkCodec(const char *name, const Codec *codec, const QByteArray &payload,
+                   Codec::NewlineType nl, std::uint64_t seed)
+{
+    Outcome outcome;
+    fuzz::Rng rng(seed);
+
+    const QByteArray whole = codec->decode(payload, nl);
+    fuzz::check(whole.size() <= codec->maxDecodedSizeFor(payload.size(), nl),
+                "decoded output over the bound");
+    fuzz::check(exactBoundDecode(codec, payload, nl) == whole, "cursor decode differs", payload);
+    fuzz::check(streamDecode(codec, payload, nl, rng, outcome.decodeTrace) == whole,
+                "chunked decode differs", payload);
+    if (!std::strcmp(name, "base64") || !std::strcmp(name, "b"))
+        fuzz::check(whole == referenceBase64Decode(payload), "base64 decode differs from scalar",
+                    payload);
+    outcome.decoded = whole;
+
+    if (!std::strcmp(name, "x-uuencode"))
+        return outcome;
+    const QByteArray encoded = codec->encode(payload, nl);
+    fuzz::check(exactBoundEncode(codec, payload, nl) == encoded, "cursor encode differs", payload);
+    fuzz::check(streamEncode(codec, payload, nl, rng, outcome.encodeTrace) == encoded,
+                "chunked encode differs", payload);
+    checkEncodedForm(name, payload, encoded, nl);
+    fuzz::check(codec->decode(encoded, Codec::Lf) == expectedRoundTrip(name, payload),
+                "decode(encode(x)) != x", payload);
+    outcome.encoded = encoded;
+    return outcome;
+}
+
+constexpr Palvo::Base64Path base64Paths[]
+    = {Palvo::Base64Path::Plain, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
+       Palvo::Base64Path::Avx512Vbmi};
+
 void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType nl,
                std::uint64_t seed)
 {
@@ -351,26 +413,32 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
         if (!probe)
             return;
     }
-    fuzz::Rng rng(seed);
-
-    const QByteArray whole = codec->decode(payload, nl);
-    fuzz::check(whole.size() <= codec->maxDecodedSizeFor(payload.size(), nl),
-                "decoded output over the bound");
-    fuzz::check(exactBoundDecode(codec, payload, nl) == whole, "cursor decode differs", payload);
-    fuzz::check(streamDecode(codec, payload, nl, rng) == whole, "chunked decode differs", payload);
-    if (!std::strcmp(name, "base64") || !std::strcmp(name, "b"))
-        fuzz::check(whole == referenceBase64Decode(payload), "base64 decode differs from scalar",
-                    payload);
-
-    if (!std::strcmp(name, "x-uuencode"))
+    if (std::strcmp(name, "base64") && std::strcmp(name, "b")) {
+        checkCodec(name, codec, payload, nl, seed);
         return;
-    const QByteArray encoded = codec->encode(payload, nl);
-    fuzz::check(exactBoundEncode(codec, payload, nl) == encoded, "cursor encode differs", payload);
-    fuzz::check(streamEncode(codec, payload, nl, rng) == encoded, "chunked encode differs",
-                payload);
-    checkEncodedForm(name, payload, encoded, nl);
-    fuzz::check(codec->decode(encoded, Codec::Lf) == expectedRoundTrip(name, payload),
-                "decode(encode(x)) != x", payload);
+    }
+
+    const Palvo::Base64Path active = Palvo::base64Path();
+    fuzz::check(Palvo::setBase64Path(Palvo::Base64Path::Plain), "the plain path is unavailable");
+    const Outcome plain = checkCodec(name, codec, payload, nl, seed);
+    for (Palvo::Base64Path path : base64Paths) {
+        if (path == Palvo::Base64Path::Plain || !Palvo::setBase64Path(path))
+            continue;
+        const Outcome wide = checkCodec(name, codec, payload, nl, seed);
+        const auto agree = [&](bool same, const char *what) {
+            if (!same) {
+                std::fprintf(stderr, "%s on the %s path:\n", name, Palvo::base64PathName(path));
+                fuzz::fail(what, payload);
+            }
+        };
+        agree(wide.decoded == plain.decoded, "a Base64 path decodes unlike plain");
+        agree(wide.decodeTrace == plain.decodeTrace,
+              "a Base64 path moves the decoder's cursors unlike plain");
+        agree(wide.encoded == plain.encoded, "a Base64 path encodes unlike plain");
+        agree(wide.encodeTrace == plain.encodeTrace,
+              "a Base64 path moves the encoder's cursors unlike plain");
+    }
+    Palvo::setBase64Path(active);
 }
 
 } // namespace
