@@ -1,9 +1,14 @@
 // Throughput of every registered encoder and decoder, one call and in 4 KiB
-// chunks, on 8 MiB of random bytes and of mail-like text; Qt's Base64 and
-// GMime's step functions on the same inputs in the same run.
+// chunks, on 8 MiB of random bytes and of mail-like text; "base64" and "b"
+// once per Base64 kernel path the CPU has (rows "Palvo/base64@avx2/...");
+// memcpy, Qt's Base64 and GMime's step functions on the same inputs in the
+// same run. After the run a summary relates each Base64 path to memcpy and
+// Palvo's quoted-printable to GMime's.
 //
 // Bytes processed are the bytes handed to the function: raw data for the
-// encoders, the encoded form for the decoders.
+// encoders, the encoded form (76-column lines with LF) for the decoders.
+#include "codecs/base64simd_p.h"
+
 #include <palvo/codecs.h>
 
 #include <QtCore/QByteArray>
@@ -16,11 +21,13 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+using Palvo::Base64Path;
 using Palvo::Codec;
 
 namespace {
@@ -126,8 +133,16 @@ const QByteArray &encoded(const char *codecName, Input which)
     return it->second;
 }
 
-void oneCallEncode(benchmark::State &state, const char *codecName, Input which)
+// "base64" and "b" rows force their path; for the other codecs it is moot.
+void usePath(benchmark::State &state, Base64Path path)
 {
+    if (!Palvo::setBase64Path(path))
+        state.SkipWithError("Base64 path not available");
+}
+
+void oneCallEncode(benchmark::State &state, const char *codecName, Input which, Base64Path path)
+{
+    usePath(state, path);
     Codec *const codec = Codec::codecForName(codecName);
     const QByteArray &in = input(which);
     for (auto _ : state) {
@@ -137,8 +152,9 @@ void oneCallEncode(benchmark::State &state, const char *codecName, Input which)
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
-void oneCallDecode(benchmark::State &state, const char *codecName, Input which)
+void oneCallDecode(benchmark::State &state, const char *codecName, Input which, Base64Path path)
 {
+    usePath(state, path);
     Codec *const codec = Codec::codecForName(codecName);
     const QByteArray &in = encoded(codecName, which);
     for (auto _ : state) {
@@ -170,8 +186,9 @@ void runChunked(Coder *coder, const QByteArray &in, Step step, Complete complete
     benchmark::DoNotOptimize(buffer[0]);
 }
 
-void chunkedEncode(benchmark::State &state, const char *codecName, Input which)
+void chunkedEncode(benchmark::State &state, const char *codecName, Input which, Base64Path path)
 {
+    usePath(state, path);
     Codec *const codec = Codec::codecForName(codecName);
     const QByteArray &in = input(which);
     for (auto _ : state) {
@@ -186,8 +203,9 @@ void chunkedEncode(benchmark::State &state, const char *codecName, Input which)
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
-void chunkedDecode(benchmark::State &state, const char *codecName, Input which)
+void chunkedDecode(benchmark::State &state, const char *codecName, Input which, Base64Path path)
 {
+    usePath(state, path);
     Codec *const codec = Codec::codecForName(codecName);
     const QByteArray &in = encoded(codecName, which);
     for (auto _ : state) {
@@ -198,6 +216,23 @@ void chunkedDecode(benchmark::State &state, const char *codecName, Input which)
                 return d->decode(s, se, o, oe);
             },
             [](Palvo::Decoder *d, char *&o, const char *oe) { return d->complete(o, oe); });
+    }
+    state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+// The floor for any conversion of the same 8 MiB: std::memcpy of the random
+// input into a destination allocated and written once before the timing
+// loop, so that neither allocation nor first-touch page faults are timed
+// (the one-call codec rows do pay for allocating their result).
+void copyMemory(benchmark::State &state)
+{
+    const QByteArray &in = input(Input::Random);
+    QByteArray destination(in.size(), '\0');
+    char *const to = destination.data();
+    for (auto _ : state) {
+        std::memcpy(to, in.constData(), size_t(in.size()));
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * in.size());
 }
@@ -291,6 +326,16 @@ void registerAll()
     const auto add = [](const std::string &name, auto &&fn, auto... args) {
         benchmark::RegisterBenchmark(name.c_str(), fn, args...)->Unit(benchmark::kMillisecond);
     };
+    const Base64Path best = Palvo::base64Path();
+    const Base64Path paths[]
+        = {Base64Path::Plain, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi};
+    for (Base64Path path : paths) {
+        if (!Palvo::base64PathAvailable(path))
+            std::fprintf(stderr,
+                         "Base64 path %s: not available on this CPU, its rows are skipped.\n",
+                         Palvo::base64PathName(path));
+    }
+    add("memcpy/8MiB", copyMemory);
     for (Input which : {Input::Random, Input::Mail}) {
         const std::string suffix = std::string("/") + inputName(which);
         for (const char *name : allCodecNames) {
@@ -299,17 +344,20 @@ void registerAll()
                 = std::unique_ptr<Palvo::Encoder>(codec->makeEncoder(Codec::Lf)) != nullptr;
             const bool canDecode
                 = std::unique_ptr<Palvo::Decoder>(codec->makeDecoder(Codec::Lf)) != nullptr;
-            if (canEncode) {
-                add(std::string("Palvo/") + name + "/encode/one-call" + suffix, oneCallEncode, name,
-                    which);
-                add(std::string("Palvo/") + name + "/encode/4KiB" + suffix, chunkedEncode, name,
-                    which);
-            }
-            if (canDecode) {
-                add(std::string("Palvo/") + name + "/decode/one-call" + suffix, oneCallDecode, name,
-                    which);
-                add(std::string("Palvo/") + name + "/decode/4KiB" + suffix, chunkedDecode, name,
-                    which);
+            const bool base64 = !std::strcmp(name, "base64") || !std::strcmp(name, "b");
+            for (Base64Path path : paths) {
+                if (base64 ? !Palvo::base64PathAvailable(path) : path != best)
+                    continue;
+                const std::string row = std::string("Palvo/") + name
+                    + (base64 ? std::string("@") + Palvo::base64PathName(path) : std::string());
+                if (canEncode) {
+                    add(row + "/encode/one-call" + suffix, oneCallEncode, name, which, path);
+                    add(row + "/encode/4KiB" + suffix, chunkedEncode, name, which, path);
+                }
+                if (canDecode) {
+                    add(row + "/decode/one-call" + suffix, oneCallDecode, name, which, path);
+                    add(row + "/decode/4KiB" + suffix, chunkedDecode, name, which, path);
+                }
             }
         }
         add("Qt/toBase64" + suffix, qtToBase64, which);
@@ -327,6 +375,86 @@ void registerAll()
     }
 }
 
+// The console output as usual, and each row's throughput kept for the
+// summary: the median when the run has repetitions, else the one result.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.error_occurred || rate == run.counters.end())
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_medians[name] = rate->second.value;
+            } else {
+                m_singles[name] = rate->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Bytes per second of @p name; 0 when it did not run.
+    double rate(const std::string &name) const
+    {
+        const auto median = m_medians.find(name);
+        if (median != m_medians.end())
+            return median->second;
+        const auto single = m_singles.find(name);
+        return single != m_singles.end() ? single->second : 0;
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_singles;
+};
+
+void printSummary(const SummaryReporter &reporter)
+{
+    constexpr double mib = 1 << 20;
+    const double copy = reporter.rate("memcpy/8MiB");
+    const auto cell = [](double rate, double base) {
+        char text[32];
+        if (rate <= 0)
+            std::snprintf(text, sizeof text, "%15s", "-");
+        else if (base <= 0)
+            std::snprintf(text, sizeof text, "%8.0f       ", rate / mib);
+        else
+            std::snprintf(text, sizeof text, "%8.0f %5.3fx", rate / mib, rate / base);
+        return std::string(text);
+    };
+    std::printf("\nSummary, MiB/s of input consumed; \"x\" relates a row to memcpy (%.0f MiB/s)\n"
+                "or to GMime. Decoding reads the 76-column LF text of \"base64\".\n\n",
+                copy / mib);
+    std::printf("%-22s %-15s %-15s %-15s %-15s\n", "base64, one call", "encode random",
+                "decode random", "encode mail", "decode mail");
+    for (Base64Path path :
+         {Base64Path::Plain, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi}) {
+        const std::string row = std::string("Palvo/base64@") + Palvo::base64PathName(path);
+        std::printf("%-22s", Palvo::base64PathName(path));
+        for (const char *in : {"random", "mail"}) {
+            std::printf(" %s", cell(reporter.rate(row + "/encode/one-call/" + in), copy).c_str());
+            std::printf(" %s", cell(reporter.rate(row + "/decode/one-call/" + in), copy).c_str());
+        }
+        std::printf("\n");
+    }
+    std::printf("\n%-22s %-15s %-15s %-15s %-15s\n", "quoted-printable", "Palvo random",
+                "GMime random", "Palvo mail", "GMime mail");
+    for (const char *op : {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
+        std::printf("%-22s", op);
+        for (const char *in : {"random", "mail"}) {
+            const std::string tail = std::string("/") + op + "/" + in;
+            const double gmime = reporter.rate("GMime/quoted-printable" + tail);
+            std::printf(" %s", cell(reporter.rate("Palvo/quoted-printable" + tail), gmime).c_str());
+            std::printf(" %s", cell(gmime, 0).c_str());
+        }
+        std::printf("\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -338,11 +466,24 @@ int main(int argc, char **argv)
                  "GMime (libgmime-3.0-dev) not found at build time: "
                  "the GMime comparison rows are skipped.\n");
 #endif
+    // The summary needs the console reporter; JSON or CSV on stdout stay clean.
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strncmp(argv[i], "--benchmark_format=", 19))
+            console = !std::strcmp(argv[i] + 19, "console");
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
+    if (console) {
+        SummaryReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        printSummary(reporter);
+    } else {
+        std::fprintf(stderr, "The summary table is printed with the console format only.\n");
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }
