@@ -8,7 +8,16 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PALVO_BASE64_X86 1
+// GCC 12's AVX-512 intrinsics leave the unused operand of some instructions
+// undefined on purpose and then warn about it where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #endif
 
 namespace Palvo {
@@ -26,9 +35,11 @@ namespace {
 __attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *from)
 {
     const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+    // Offset from index to character by index range: 0 for A-Z, 1 for
+    // a-z, 2 to 11 for the digits, 12 for "+" and 13 for "/".
     const __m128i shiftLut
-        = _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+        = _mm_setr_epi8('A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0);
     // Each 32-bit lane gets the bytes b a c b of its group, from which
     // two multiplications move the four 6-bit fields into byte places.
     const __m128i v
@@ -39,9 +50,8 @@ __attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *fr
         = _mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi32(0x003f03f0)), _mm_set1_epi32(0x01000010));
     const __m128i indices = _mm_or_si128(hi, lo);
     // Offset from index to character, chosen by index range.
-    __m128i range = _mm_subs_epu8(indices, _mm_set1_epi8(51));
-    const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), indices);
-    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    const __m128i range = _mm_sub_epi8(_mm_subs_epu8(indices, _mm_set1_epi8(51)),
+                                       _mm_cmpgt_epi8(indices, _mm_set1_epi8(25)));
     return _mm_add_epi8(indices, _mm_shuffle_epi8(shiftLut, range));
 }
 
@@ -94,9 +104,23 @@ __attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const u
 // Decodes whole groups of alphabet characters, 16 characters at a time,
 // while 16 are readable and 12 bytes of output fit; stops at "=" and at
 // anything outside the alphabet that falls inside a group.
-__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const uchar *inEnd,
-                                                        uchar *&out, const uchar *outEnd)
+// Copies the decoded bytes of @p Groups groups, then skips the byte after
+// them. Kernels branch to one of these per count, so that the stride over
+// line-broken text is a constant the processor can run ahead with.
+template<int Groups>
+inline void takeGroupsAndSkip(const uchar *decoded, const uchar *&in, uchar *&out)
 {
+    std::memcpy(out, decoded, 3 * Groups);
+    in += 4 * Groups + 1;
+    out += 3 * Groups;
+}
+
+__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor,
+                                                        const uchar *inEnd, uchar *&outCursor,
+                                                        const uchar *outEnd)
+{
+    const uchar *in = inCursor;
+    uchar *out = outCursor;
     // A character is valid when the classes of its high and low nibble
     // share no bit.
     const __m128i loClasses = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
@@ -135,12 +159,18 @@ __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const 
         if (groups < 4) {
             alignas(16) uchar decoded[16];
             _mm_store_si128(reinterpret_cast<__m128i *>(decoded), bytes);
-            std::memcpy(out, decoded, size_t(groups * 3));
-            in += groups * 4;
-            out += groups * 3;
-            if (lead % 4 != 0 || *in == '=')
+            if (lead % 4 != 0 || in[lead] == '=') {
+                std::memcpy(out, decoded, size_t(groups * 3));
+                in += groups * 4;
+                out += groups * 3;
                 break;
-            ++in;
+            }
+            if (groups == 1)
+                takeGroupsAndSkip<1>(decoded, in, out);
+            else if (groups == 2)
+                takeGroupsAndSkip<2>(decoded, in, out);
+            else
+                takeGroupsAndSkip<3>(decoded, in, out);
             continue;
         }
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
@@ -149,9 +179,436 @@ __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&in, const 
         in += 16;
         out += 12;
     }
+    inCursor = in;
+    outCursor = out;
 }
 
 constexpr Base64Kernels ssse3Kernels = {encodeBlocksSsse3, encodeLinesSsse3, decodeBlocksSsse3};
+
+// ---------------------------------------------------------------- AVX2
+// The SSSE3 blocks widened to two 128-bit lanes: 24 bytes to 32 characters
+// and back. Tails shorter than a wide block go to the SSSE3 code, which the
+// compiler inlines here with the wider encoding.
+
+#define PALVO_TARGET_AVX2 __attribute__((target("avx2")))
+
+// Encodes the eight groups in the first 24 of 32 readable bytes.
+PALVO_TARGET_AVX2 inline __m256i encodeBlockAvx2(const uchar *from)
+{
+    const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0,
+                                            2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    const __m256i shiftLut = _mm256_setr_epi8(
+        'A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0, 'A', 'a' - 26, '0' - 52, '0' - 52,
+        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62,
+        '/' - 63, 0, 0);
+    // The upper lane takes bytes 12 to 27, so each lane holds four groups.
+    const __m256i raw = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from)),
+        _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    const __m256i v = _mm256_shuffle_epi8(raw, spread);
+    const __m256i hi = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0fc0fc00)),
+                                          _mm256_set1_epi32(0x04000040));
+    const __m256i lo = _mm256_mullo_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x003f03f0)),
+                                          _mm256_set1_epi32(0x01000010));
+    const __m256i indices = _mm256_or_si256(hi, lo);
+    const __m256i range = _mm256_sub_epi8(_mm256_subs_epu8(indices, _mm256_set1_epi8(51)),
+                                          _mm256_cmpgt_epi8(indices, _mm256_set1_epi8(25)));
+    return _mm256_add_epi8(indices, _mm256_shuffle_epi8(shiftLut, range));
+}
+
+PALVO_TARGET_AVX2 void encodeBlocksAvx2(const uchar *&inCursor, const uchar *inEnd,
+                                        qptrdiff &groups, char *&outCursor)
+{
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    qptrdiff left = groups;
+    while (left >= 8 && inEnd - in >= 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), encodeBlockAvx2(in));
+        in += 24;
+        out += 32;
+        left -= 8;
+    }
+    inCursor = in;
+    outCursor = out;
+    groups = left;
+    encodeBlocksSsse3(inCursor, inEnd, groups, outCursor);
+}
+
+template<bool CrLf>
+PALVO_TARGET_AVX2 inline void encodeLinesAvx2Of(const uchar *&inCursor, const uchar *inEnd,
+                                                char *&outCursor, const char *outEnd)
+{
+    constexpr qptrdiff breakSize = CrLf ? 2 : 1;
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    // The third block overlaps the second by 20 characters, so three plain
+    // stores write the line.
+    while (inEnd - in >= 65 && outEnd - out >= 76 + breakSize) {
+        if (CrLf)
+            out[0] = '\r';
+        out[breakSize - 1] = '\n';
+        char *const line = out + breakSize;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAvx2(in + 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 44), encodeBlockAvx2(in + 33));
+        in += 57;
+        out = line + 76;
+    }
+    inCursor = in;
+    outCursor = out;
+}
+
+PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
+                                       const char *outEnd, bool crlf)
+{
+    if (crlf)
+        encodeLinesAvx2Of<true>(in, inEnd, out, outEnd);
+    else
+        encodeLinesAvx2Of<false>(in, inEnd, out, outEnd);
+}
+
+PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inEnd,
+                                        uchar *&outCursor, const uchar *outEnd)
+{
+    const uchar *in = inCursor;
+    uchar *out = outCursor;
+    const __m256i loClasses = _mm256_setr_epi8(
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B,
+        0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
+        0x1B, 0x1A);
+    const __m256i hiClasses = _mm256_setr_epi8(
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+        0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+        0x10, 0x10);
+    const __m256i roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i gather = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
+                                            2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    while (inEnd - in >= 32 && outEnd - out >= 24) {
+        const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
+        const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), nibble);
+        const __m256i loNibbles = _mm256_and_si256(chars, nibble);
+        const __m256i clash = _mm256_and_si256(_mm256_shuffle_epi8(loClasses, loNibbles),
+                                               _mm256_shuffle_epi8(hiClasses, hiNibbles));
+        const quint32 valid
+            = quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(clash, _mm256_setzero_si256())));
+        const int lead = valid == 0xFFFFFFFFu ? 32 : qCountTrailingZeroBits(~valid);
+        const int groups = lead / 4;
+        // As in the SSSE3 block: a byte between groups is skipped, "=" and
+        // a byte inside a group are left to the byte-wise path.
+        if (groups == 0) {
+            if (lead != 0 || *in == '=')
+                break;
+            ++in;
+            continue;
+        }
+        const __m256i isSlash = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/'));
+        const __m256i values = _mm256_add_epi8(
+            chars, _mm256_shuffle_epi8(roll, _mm256_add_epi8(isSlash, hiNibbles)));
+        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+        const __m256i lanes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        // Twelve bytes per lane, then the two lanes' bytes side by side.
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(lanes, gather),
+                                                          _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+        if (groups < 8) {
+            alignas(32) uchar decoded[32];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(decoded), bytes);
+            if (lead % 4 != 0 || in[lead] == '=') {
+                std::memcpy(out, decoded, size_t(groups * 3));
+                in += groups * 4;
+                out += groups * 3;
+                break;
+            }
+            switch (groups) {
+            case 1:
+                takeGroupsAndSkip<1>(decoded, in, out);
+                break;
+            case 2:
+                takeGroupsAndSkip<2>(decoded, in, out);
+                break;
+            case 3:
+                takeGroupsAndSkip<3>(decoded, in, out);
+                break;
+            case 4:
+                takeGroupsAndSkip<4>(decoded, in, out);
+                break;
+            case 5:
+                takeGroupsAndSkip<5>(decoded, in, out);
+                break;
+            case 6:
+                takeGroupsAndSkip<6>(decoded, in, out);
+                break;
+            default:
+                takeGroupsAndSkip<7>(decoded, in, out);
+                break;
+            }
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
+        in += 32;
+        out += 24;
+    }
+    inCursor = in;
+    outCursor = out;
+    // The rest of a stop finds the same stop at once.
+    decodeBlocksSsse3(inCursor, inEnd, outCursor, outEnd);
+}
+
+constexpr Base64Kernels avx2Kernels = {encodeBlocksAvx2, encodeLinesAvx2, decodeBlocksAvx2};
+
+// ---------------------------------------------------------------- AVX-512
+// 48 bytes to 64 characters and back with byte permutes (VBMI): a shuffle
+// and a multishift place each 6-bit field in a byte, whose low six bits then
+// index the alphabet. Masked loads and stores handle every tail exactly.
+
+#define PALVO_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Byte permutes and tables of the AVX-512 blocks.
+struct ByteVector {
+    alignas(64) uchar v[64];
+};
+
+constexpr ByteVector makeEncodeSpread()
+{
+    ByteVector t {};
+    for (int i = 0; i < 16; ++i) {
+        t.v[4 * i] = uchar(3 * i + 2);
+        t.v[4 * i + 1] = uchar(3 * i + 1);
+        t.v[4 * i + 2] = uchar(3 * i);
+        t.v[4 * i + 3] = uchar(3 * i);
+    }
+    return t;
+}
+constexpr ByteVector encodeSpread = makeEncodeSpread();
+
+// Moves a line's last three groups, at bytes 48 to 56, to the bottom.
+constexpr ByteVector makeLineTail()
+{
+    ByteVector t {};
+    for (int i = 0; i < 64; ++i)
+        t.v[i] = uchar(48 + (i < 16 ? i : 0));
+    return t;
+}
+constexpr ByteVector lineTail = makeLineTail();
+
+constexpr ByteVector makeAlphabet()
+{
+    constexpr char alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    ByteVector t {};
+    for (int i = 0; i < 64; ++i)
+        t.v[i] = uchar(alphabet[i]);
+    return t;
+}
+constexpr ByteVector alphabet512 = makeAlphabet();
+
+// Output bytes a b c of group i from lane i, which holds c b a 0.
+constexpr ByteVector makeDecodeGather()
+{
+    ByteVector t {};
+    for (int i = 0; i < 16; ++i) {
+        t.v[3 * i] = uchar(4 * i + 2);
+        t.v[3 * i + 1] = uchar(4 * i + 1);
+        t.v[3 * i + 2] = uchar(4 * i);
+    }
+    return t;
+}
+constexpr ByteVector decodeGather = makeDecodeGather();
+
+// The same for 15 groups, with bytes 29 to 44 again at 32 to 47, so that
+// two plain stores write exactly 45 bytes.
+constexpr ByteVector makeDecodeGather45()
+{
+    const ByteVector whole = makeDecodeGather();
+    ByteVector t = whole;
+    for (int i = 32; i < 48; ++i)
+        t.v[i] = whole.v[i - 3];
+    return t;
+}
+constexpr ByteVector decodeGather45 = makeDecodeGather45();
+
+constexpr ByteVector makeIota()
+{
+    ByteVector t {};
+    for (int i = 0; i < 64; ++i)
+        t.v[i] = uchar(i);
+    return t;
+}
+constexpr ByteVector iota512 = makeIota();
+
+// The 6-bit value of each byte below 0x80 and 0x80 for the others; with the
+// input's own high bit, bit 7 then marks every byte outside the alphabet.
+struct ValueTable {
+    alignas(64) uchar v[128];
+};
+constexpr ValueTable makeValueTable()
+{
+    constexpr char alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    ValueTable t {};
+    for (uchar &v : t.v)
+        v = 0x80;
+    for (int i = 0; i < 64; ++i)
+        t.v[uchar(alphabet[i])] = uchar(i);
+    return t;
+}
+constexpr ValueTable valueTable = makeValueTable();
+
+PALVO_TARGET_AVX512 inline __m512i loadUpTo64(const uchar *from, qptrdiff readable)
+{
+    if (readable >= 64)
+        return _mm512_loadu_si512(from);
+    return _mm512_maskz_loadu_epi8(~0ULL >> (64 - readable), from);
+}
+
+// The 4 × 6-bit fields of the group at bytes 3i..3i+2 of @p bytes, as
+// characters at 4i..4i+3, for the 16 groups in the low 48 bytes.
+PALVO_TARGET_AVX512 inline __m512i encodeGroups512(__m512i bytes)
+{
+    // Each 32-bit lane gets c b a of its group (a first in memory), so the
+    // lane reads as the 24-bit group value.
+    const __m512i groups = _mm512_permutexvar_epi8(_mm512_load_si512(encodeSpread.v), bytes);
+    const __m512i fields = _mm512_set1_epi64(0x20262C3200060C12LL);
+    const __m512i alphabet = _mm512_load_si512(alphabet512.v);
+    return _mm512_permutexvar_epi8(_mm512_multishift_epi64_epi8(fields, groups), alphabet);
+}
+
+PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&in, const uchar *inEnd,
+                                            qptrdiff &groups, char *&out)
+{
+    while (groups >= 16 && inEnd - in >= 64) {
+        _mm512_storeu_si512(out, encodeGroups512(_mm512_loadu_si512(in)));
+        in += 48;
+        out += 64;
+        groups -= 16;
+    }
+    while (groups > 0) {
+        const qptrdiff n = qMin<qptrdiff>(groups, 16);
+        const __m512i chars = encodeGroups512(loadUpTo64(in, n * 3));
+        _mm512_mask_storeu_epi8(out, ~0ULL >> (64 - n * 4), chars);
+        in += n * 3;
+        out += n * 4;
+        groups -= n;
+    }
+}
+
+PALVO_TARGET_AVX512 void encodeLinesAvx512(const uchar *&in, const uchar *inEnd, char *&out,
+                                           const char *outEnd, bool crlf)
+{
+    const qptrdiff need = 76 + (crlf ? 2 : 1);
+    const __m512i tailGroups = _mm512_load_si512(lineTail.v);
+    while (inEnd - in >= 57 && outEnd - out >= need) {
+        if (crlf)
+            *out++ = '\r';
+        *out++ = '\n';
+        const __m512i bytes = loadUpTo64(in, inEnd - in);
+        _mm512_storeu_si512(out, encodeGroups512(bytes));
+        const __m512i tail = encodeGroups512(_mm512_permutexvar_epi8(tailGroups, bytes));
+        _mm_mask_storeu_epi8(out + 64, 0x0FFF, _mm512_castsi512_si128(tail));
+        in += 57;
+        out += 76;
+    }
+}
+
+// The 16 groups of 6-bit values in @p values as 48 bytes at the bottom.
+PALVO_TARGET_AVX512 inline __m512i packGroups512(__m512i values, __m512i gather)
+{
+    const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
+    const __m512i lanes = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+    return _mm512_permutexvar_epi8(gather, lanes);
+}
+
+// Decodes the 60 characters of @p values left after removing the gap of
+// @p width bytes at the lowest bit of @p gap into 45 bytes at @p out.
+PALVO_TARGET_AVX512 inline void decodeAroundGap512(__m512i values, quint64 gap, __m512i iota,
+                                                   __m512i width, __m512i gather45, uchar *out)
+{
+    const __m512i closed = _mm512_mask_add_epi8(iota, ~(gap - 1), iota, width);
+    const __m512i bytes = packGroups512(_mm512_permutexvar_epi8(closed, values), gather45);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm512_castsi512_si256(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 29), _mm512_extracti32x4_epi32(bytes, 2));
+}
+
+PALVO_TARGET_AVX512 void decodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
+                                            uchar *&outCursor, const uchar *outEnd)
+{
+    const __m512i lowTable = _mm512_load_si512(valueTable.v);
+    const __m512i highTable = _mm512_load_si512(valueTable.v + 64);
+    const __m512i gather = _mm512_load_si512(decodeGather.v);
+    const __m512i gather45 = _mm512_load_si512(decodeGather45.v);
+    const __m512i iota = _mm512_load_si512(iota512.v);
+    const uchar *in = inCursor;
+    uchar *out = outCursor;
+    while (inEnd - in >= 4 && outEnd - out >= 3) {
+        const qptrdiff readable = qMin<qptrdiff>(inEnd - in, 64);
+        const __m512i chars = loadUpTo64(in, readable);
+        const __m512i values = _mm512_permutex2var_epi8(lowTable, chars, highTable);
+        const quint64 invalid = _mm512_movepi8_mask(_mm512_or_si512(values, chars))
+            | (readable == 64 ? 0 : ~0ULL << readable);
+        // The shapes of line-broken text get fixed strides, so that the next
+        // load does not wait for this block's mask.
+        if (readable == 64 && outEnd - out >= 48) {
+            if (invalid == 0) {
+                const __m512i bytes = packGroups512(values, gather);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                                    _mm512_castsi512_si256(bytes));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 32),
+                                 _mm512_extracti32x4_epi32(bytes, 2));
+                in += 64;
+                out += 48;
+                continue;
+            }
+            // One line break, LF or CR LF or any other one or two bytes
+            // but "=", between groups: close the gap, decode 60 characters.
+            // The two widths are separate branches, so that the stride stays
+            // a constant the processor can run ahead with.
+            const quint64 first = invalid & (0 - invalid);
+            const quint64 pads = _mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8('='));
+            if ((first & 0x1111111111111111ULL) && !(pads & invalid)) {
+                if (invalid == first) {
+                    decodeAroundGap512(values, first, iota, _mm512_set1_epi8(1), gather45, out);
+                    in += 61;
+                    out += 45;
+                    continue;
+                }
+                if (invalid == first * 3) {
+                    decodeAroundGap512(values, first, iota, _mm512_set1_epi8(2), gather45, out);
+                    in += 62;
+                    out += 45;
+                    continue;
+                }
+            }
+        }
+        const int lead = invalid == 0 ? 64 : qCountTrailingZeroBits(invalid);
+        int groups = lead / 4;
+        if (groups == 0) {
+            if (lead != 0 || *in == '=')
+                break;
+            ++in;
+            continue;
+        }
+        groups = int(qMin<qptrdiff>(groups, (outEnd - out) / 3));
+        _mm512_mask_storeu_epi8(out, ~0ULL >> (64 - groups * 3), packGroups512(values, gather));
+        in += groups * 4;
+        out += groups * 3;
+        if (groups * 4 + 4 <= lead)
+            continue; // stopped by the output space
+        if (lead == 64)
+            continue;
+        // With the output full the byte-wise path would not read on either.
+        if (lead % 4 != 0 || in == inEnd || out == outEnd || *in == '=')
+            break;
+        ++in;
+    }
+    inCursor = in;
+    outCursor = out;
+}
+
+constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512,
+                                         decodeBlocksAvx512};
 
 #endif // PALVO_BASE64_X86
 
@@ -165,6 +622,10 @@ const Base64Kernels *kernelsOf(Base64Path path)
 #ifdef PALVO_BASE64_X86
     case Base64Path::Ssse3:
         return &ssse3Kernels;
+    case Base64Path::Avx2:
+        return &avx2Kernels;
+    case Base64Path::Avx512Vbmi:
+        return &avx512Kernels;
 #endif
     default:
         return nullptr;
@@ -181,9 +642,13 @@ bool cpuHas(Base64Path path)
         return true;
     case Base64Path::Ssse3:
         return __builtin_cpu_supports("ssse3");
-    default:
-        return false;
+    case Base64Path::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case Base64Path::Avx512Vbmi:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+            && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     }
+    return false;
 #else
     return path == Base64Path::Plain;
 #endif
