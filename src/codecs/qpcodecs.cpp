@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace Palvo {
@@ -103,33 +107,59 @@ const uchar *plainKindsFor(char escape, bool underscoreIsSpace)
     return underscoreIsSpace ? qPlainKinds.data() : qpPlainKinds.data();
 }
 
-// What one byte becomes in the middle of a line: its characters (stored
-// four at a time, only the first `width` kept) and how many there are. Row 1
-// is for a byte that ends its line, where a blank must be escaped.
-struct QpUnit {
+// What one byte becomes: its characters, then their count in the last
+// slot, so that one four-byte copy writes it whole and the count says how
+// much of that to keep. The fast loops write these unconditionally, which
+// is why they only run while the output has room for the widest unit.
+struct Unit {
     char bytes[4];
-    uchar width;
+    int width() const { return uchar(bytes[3]); }
 };
 
-constexpr QpUnit makeQpUnit(int c, bool last)
+constexpr Unit literalUnit(int c)
 {
-    const uchar kind = qpKinds[c];
-    const bool escaped
-        = kind == QpEscaped || kind == QpCR || kind == QpLF || (kind == QpBlank && last);
-    if (!escaped)
-        return QpUnit {{char(c), 0, 0, 0}, 1};
-    return QpUnit {{'=', upperHexDigits[c >> 4], upperHexDigits[c & 0xF], 0}, 3};
+    return Unit {{char(c), 0, 0, 1}};
 }
 
-constexpr std::array<std::array<QpUnit, 256>, 2> makeQpUnits()
+constexpr Unit escapeUnit(char escape, int c)
 {
-    std::array<std::array<QpUnit, 256>, 2> t {};
-    for (int last = 0; last < 2; ++last)
-        for (int c = 0; c < 256; ++c)
-            t[last][c] = makeQpUnit(c, last != 0);
+    return Unit {{escape, upperHexDigits[c >> 4], upperHexDigits[c & 0xF], 3}};
+}
+
+inline char *putUnit(char *o, const Unit &u)
+{
+    std::memcpy(o, u.bytes, sizeof u.bytes);
+    return o + u.width();
+}
+
+// The quoted-printable encoder's units in the middle of a line, where only
+// the byte's value counts. Blanks before a line end, line breaks and the
+// first byte of a line are decided around this table.
+constexpr std::array<Unit, 256> makeQpUnits()
+{
+    std::array<Unit, 256> t {};
+    for (int c = 0; c < 256; ++c) {
+        const uchar kind = qpKinds[c];
+        t[c] = kind == QpEscaped || kind == QpCR || kind == QpLF ? escapeUnit('=', c)
+                                                                 : literalUnit(c);
+    }
     return t;
 }
-constexpr std::array<std::array<QpUnit, 256>, 2> qpUnits = makeQpUnits();
+constexpr std::array<Unit, 256> qpUnits = makeQpUnits();
+
+// The "q" and RFC 2231 encoders' units; "q" writes space as "_".
+constexpr std::array<Unit, 256> makeQUnits(bool percent)
+{
+    const std::array<uchar, 256> safe = makeQSafe(percent);
+    std::array<Unit, 256> t {};
+    for (int c = 0; c < 256; ++c)
+        t[c] = safe[c] == 1 ? literalUnit(c)
+            : safe[c] == 2  ? literalUnit('_')
+                            : escapeUnit(percent ? '%' : '=', c);
+    return t;
+}
+constexpr std::array<Unit, 256> qUnits = makeQUnits(false);
+constexpr std::array<Unit, 256> rfc2231Units = makeQUnits(true);
 
 #ifdef __SSE2__
 // Marks the bytes that the quoted-printable encoder does not copy unchanged
@@ -165,6 +195,85 @@ inline int qUnsafeBits(__m128i v, bool percent)
 }
 #endif
 
+#if defined(__x86_64__)
+#define PALVO_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt")))
+
+// The values of the hexadecimal digits in @p v, and in @p isHex which bytes
+// are digits at all.
+PALVO_TARGET_AVX512 inline __m512i hexDigitsAvx512(__m512i v, __mmask64 &isHex)
+{
+    const __m512i digit = _mm512_sub_epi8(v, _mm512_set1_epi8('0'));
+    const __m512i letter
+        = _mm512_sub_epi8(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
+    const __mmask64 isDigit = _mm512_cmplt_epu8_mask(digit, _mm512_set1_epi8(10));
+    isHex = isDigit | _mm512_cmplt_epu8_mask(letter, _mm512_set1_epi8(6));
+    return _mm512_mask_mov_epi8(_mm512_add_epi8(letter, _mm512_set1_epi8(10)), isDigit, digit);
+}
+
+// One 64-byte block of the decoders in their plain state, when all its
+// escapes are well formed and every CR in it starts a CR LF: the escapes'
+// values go where their escape characters were, the rest of each escape,
+// soft line breaks and the CRs of CR LF are dropped, and one compress packs
+// what is left. Reads the 66 bytes from @p p and writes 64 bytes at @p o;
+// returns false, having done nothing, for any other block.
+PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escapeChar,
+                                           bool underscoreIsSpace)
+{
+    const __m512i v0 = _mm512_loadu_si512(p);
+    const __m512i v1 = _mm512_loadu_si512(p + 1);
+    const __m512i v2 = _mm512_loadu_si512(p + 2);
+    const __mmask64 escapes = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8(escapeChar));
+    const __mmask64 crs = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\r'));
+    const __m512i text = underscoreIsSpace
+        ? _mm512_mask_mov_epi8(v0, _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('_')),
+                               _mm512_set1_epi8(' '))
+        : v0;
+    if ((escapes | crs) == 0) {
+        _mm512_storeu_si512(o, text);
+        p += 64;
+        o += 64;
+        return true;
+    }
+    __mmask64 hex1, hex2;
+    const __m512i high = hexDigitsAvx512(v1, hex1);
+    const __m512i low = hexDigitsAvx512(v2, hex2);
+    const __mmask64 lf1 = _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\n'));
+    const __mmask64 cr1 = _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\r'));
+    const __mmask64 lf2 = _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\n'));
+    const __mmask64 hexEscapes = escapes & hex1 & hex2;
+    const __mmask64 softLf = escapes & lf1;
+    const __mmask64 softCrLf = escapes & cr1 & lf2;
+    const __mmask64 crLf = crs & lf1; // includes the CR of a soft CR LF
+    if ((escapes & ~(hexEscapes | softLf | softCrLf)) | (crs & ~crLf))
+        return false;
+    // The high digit's shift spills into the next byte's low half, which
+    // the mask clears.
+    const __m512i values = _mm512_or_si512(
+        _mm512_and_si512(_mm512_slli_epi16(high, 4), _mm512_set1_epi8(char(0xF0))),
+        _mm512_and_si512(low, _mm512_set1_epi8(0x0F)));
+    const __m512i out = _mm512_mask_mov_epi8(text, hexEscapes, values);
+    const __mmask64 taken3 = hexEscapes | softCrLf;
+    const __mmask64 drop = (taken3 << 1) | (taken3 << 2) | softLf | (softLf << 1) | softCrLf | crLf;
+    const __mmask64 keep = ~drop;
+    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, out));
+    o += _mm_popcnt_u64(keep);
+    // An escape at the end of the block takes bytes of the next one.
+    const int spill = (taken3 >> 63) ? 2 : int(((taken3 >> 62) | (softLf >> 63)) & 1);
+    p += 64 + spill;
+    return true;
+}
+
+bool cpuHasAvx512Vbmi2()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+}
+#endif
+
+std::atomic<bool> wideAllowed {true};
+
+bool useAvx512();
+
 // The fast loops store whole words and may write up to 15 bytes past what
 // they keep. They work in a stack buffer with that much slack and copy out
 // only what they kept: callers may rely on the bytes after the output cursor
@@ -182,6 +291,30 @@ int escapedEncodedSize(int insize)
 int escapedDecodedSize(int insize, Codec::NewlineType newline)
 {
     return saturatedSize((newline == Codec::CrLf ? 2 : 1) * qint64(insize) + 2);
+}
+
+} // namespace
+
+bool qpWidePathsAvailable()
+{
+#if defined(__x86_64__)
+    static const bool has = cpuHasAvx512Vbmi2();
+    return has;
+#else
+    return false;
+#endif
+}
+
+void setQpWidePathsAllowed(bool allowed)
+{
+    wideAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+namespace {
+
+bool useAvx512()
+{
+    return qpWidePathsAvailable() && wideAllowed.load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -355,6 +488,17 @@ void QuotedPrintableEncoder::writeHardLineBreak(char *&dcursor, const char *cons
     m_state.lineEndPending = false;
 }
 
+namespace {
+
+// True when the byte at @p p is the last of its line; the two bytes after it
+// must be in view.
+inline bool endsLine(const uchar *p)
+{
+    return (p[1] == '\n') | ((p[1] == '\r') & (p[2] == '\n'));
+}
+
+} // namespace
+
 const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *end, char *&dcursor,
                                                   const char *const dend, int minPass)
 {
@@ -367,6 +511,46 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
             *o++ = '\r';
         *o++ = '\n';
     };
+    // A byte that is neither a line break nor a blank ending its line. A line
+    // holds 75 characters and the "=" of a soft break, or 76 when it ends
+    // with this byte; the first byte of an output line is judged as such.
+    const auto plainByte = [&](const uchar *q) {
+        Unit u = qpUnits[*q];
+        const int width = u.width();
+        if (Q_UNLIKELY(len + width > 75 || len == 0)) {
+            if (len + width > 75 && !(len + width == 76 && endsLine(q))) {
+                *o++ = '=';
+                newline();
+                len = 0;
+            }
+            if (len == 0 && qpKinds[*q] == QpLineStart)
+                u = escapeUnit('=', *q);
+        }
+        o = putUnit(o, u);
+        len += u.width();
+    };
+    // Any byte; returns how many input bytes it took.
+    const auto anyByte = [&](const uchar *q) {
+        const uchar kind = qpKinds[*q];
+        if (kind == QpLF || (kind == QpCR && q[1] == '\n')) {
+            newline();
+            len = 0;
+            return kind == QpLF ? 1 : 2;
+        }
+        if (kind == QpBlank && endsLine(q)) {
+            // RFC 2045 6.7 (3): a blank that ends its line is escaped.
+            if (len > 73) {
+                *o++ = '=';
+                newline();
+                len = 0;
+            }
+            o = putUnit(o, escapeUnit('=', *q));
+            len += 3;
+            return 1;
+        }
+        plainByte(q);
+        return 1;
+    };
     for (;;) {
         const std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p - 2, (dend - o) / maxUnit);
         // Short passes for want of room only pay when the room is all the
@@ -376,65 +560,45 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
         const uchar *const stop = p + n;
         while (p < stop) {
 #ifdef __SSE2__
-            // Plain bytes up to column 74 go out as they are, except a blank
-            // that ends its line. The store may run ahead of the bytes kept,
-            // into the stage's slack.
-            if (stop - p >= 16 && len < 75 && (len != 0 || qpKinds[*p] != QpLineStart)) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const int bits = qpSpecialBits(v);
-                int run = std::min(bits ? int(qCountTrailingZeroBits(uint(bits))) : 16, 75 - len);
-                if (run > 0 && p[run - 1] == ' '
-                    && (p[run] == '\n' || (p[run] == '\r' && p[run + 1] == '\n')))
-                    --run;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
-                o += run;
-                p += run;
-                len += run;
-                if (run == 16)
+            // Sixteen bytes at a time, with the two after each in view (the
+            // pass stops two bytes short of the input's end).
+            if (stop - p >= 16) {
+                const auto load = [](const uchar *q) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+                };
+                const __m128i v = load(p);
+                const __m128i lf = _mm_set1_epi8('\n');
+                const __m128i cr = _mm_set1_epi8('\r');
+                const __m128i lf1 = _mm_cmpeq_epi8(load(p + 1), lf);
+                const __m128i next = load(p + 2);
+                const __m128i endsHere = _mm_or_si128(
+                    lf1, _mm_and_si128(_mm_cmpeq_epi8(load(p + 1), cr), _mm_cmpeq_epi8(next, lf)));
+                const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                                    _mm_and_si128(_mm_cmpeq_epi8(v, cr), lf1));
+                const uint structural = uint(
+                    _mm_movemask_epi8(_mm_or_si128(breaks, _mm_and_si128(blank, endsHere))));
+                if (structural == 0 && qpSpecialBits(v) == 0 && len + 16 <= 75
+                    && (len != 0 || qpKinds[*p] != QpLineStart)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+                    o += 16;
+                    p += 16;
+                    len += 16;
                     continue;
-                // p is at a byte the loop below must look at.
+                }
+                // Up to the first line break or line-ending blank, only the
+                // bytes' values and the column count.
+                const int plain = int(qCountTrailingZeroBits(structural | 0x10000u));
+                for (int i = 0; i < plain; ++i)
+                    plainByte(p + i);
+                p += plain;
+                if (plain < 16)
+                    p += anyByte(p);
+                continue;
             }
 #endif
-            const uchar c = *p;
-            const uchar kind = qpKinds[c];
-            // Up to column 72 no byte needs a soft break first, and only
-            // line breaks and risky line starters need more thought.
-            if (len <= 72 && kind != QpLF && kind != QpCR && (kind != QpLineStart || len != 0)) {
-                // Escapes come in clusters: take the whole of one here.
-                do {
-                    const bool last = (p[1] == '\n') | ((p[1] == '\r') & (p[2] == '\n'));
-                    const QpUnit &u = qpUnits[last][*p];
-                    std::memcpy(o, u.bytes, sizeof u.bytes);
-                    o += u.width;
-                    len += u.width;
-                    ++p;
-                } while (p < stop && len <= 72 && qpKinds[*p] == QpEscaped);
-                continue;
-            }
-            if (kind == QpLF || (kind == QpCR && p[1] == '\n')) {
-                newline();
-                len = 0;
-                p += kind == QpLF ? 1 : 2;
-                continue;
-            }
-            const bool last = p[1] == '\n' || (p[1] == '\r' && p[2] == '\n');
-            const bool always = kind == QpEscaped || kind == QpCR || (kind == QpBlank && last);
-            const int limit = (always ? 73 : 75) - (last ? 0 : 1);
-            if (len > limit) {
-                *o++ = '=';
-                newline();
-                len = 0;
-            }
-            if (!always && (kind != QpLineStart || len != 0)) {
-                *o++ = char(c);
-                ++len;
-            } else {
-                *o++ = '=';
-                *o++ = upperHexDigits[c >> 4];
-                *o++ = upperHexDigits[c & 0xF];
-                len += 3;
-            }
-            ++p;
+            p += anyByte(p);
         }
     }
     m_state.lineLength = quint8(len);
@@ -561,6 +725,7 @@ void Rfc2047QEncodingEncoder::encodeRuns(const char *&scursor, const char *const
 {
     char stage[stageSize + stageOverrun];
     const bool percent = m_escape == '%';
+    const Unit *const units = percent ? rfc2231Units.data() : qUnits.data();
     while (scursor != send) {
         const std::ptrdiff_t n = std::min<std::ptrdiff_t>(
             send - scursor, std::min<std::ptrdiff_t>(stageSize, dend - dcursor) / 3);
@@ -569,44 +734,28 @@ void Rfc2047QEncodingEncoder::encodeRuns(const char *&scursor, const char *const
         const uchar *p = reinterpret_cast<const uchar *>(scursor);
         const uchar *const stop = p + n;
         char *o = stage;
-        while (p < stop) {
 #ifdef __SSE2__
-            if (stop - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const int bits = qUnsafeBits(v, percent);
-                const int run = bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
-                const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+        while (stop - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (qUnsafeBits(v, percent) == 0) {
                 // "q" writes space as "_"; RFC 2231 escapes it, so it never
-                // reaches here.
+                // gets here.
+                const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(o),
                                  _mm_add_epi8(v, _mm_and_si128(space, _mm_set1_epi8('_' - ' '))));
-                o += run;
-                p += run;
-                if (run == 16)
-                    continue;
-            }
-#endif
-            const uchar c = *p++;
-            const uchar safe = m_safe[c];
-            if (safe == 1) {
-                *o++ = char(c);
+                o += 16;
+                p += 16;
                 continue;
             }
-            if (safe == 2) {
-                *o++ = '_';
-                continue;
-            }
-            // Escapes come in clusters (UTF-8, binary): take all of one here.
-            for (uchar e = c;;) {
-                o[0] = m_escape;
-                o[1] = upperHexDigits[e >> 4];
-                o[2] = upperHexDigits[e & 0xF];
-                o += 3;
-                if (p == stop || m_safe[*p] != 0)
-                    break;
-                e = *p++;
-            }
+            // A fixed count keeps the loop's branch predictable; every unit
+            // is written whole, with no test of what the byte is.
+            for (int i = 0; i < 16; ++i)
+                o = putUnit(o, units[p[i]]);
+            p += 16;
         }
+#endif
+        while (p < stop)
+            o = putUnit(o, units[*p++]);
         std::memcpy(dcursor, stage, size_t(o - stage));
         dcursor += o - stage;
         scursor = reinterpret_cast<const char *>(p);
@@ -723,7 +872,21 @@ void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *cons
     if (blocks > 0) {
         const uchar *const blockStop = p + blocks;
         int skip = 0; // bytes of the block that an escape before it took
+#if defined(__x86_64__)
+        const bool wide = useAvx512();
+        const bool underscoreIsSpace = kind[uchar('_')] == PlainSpace;
+#endif
         while (p < blockStop) {
+#if defined(__x86_64__)
+            if (wide) {
+                p += skip;
+                skip = 0;
+                if (p >= blockStop)
+                    break;
+                if (decodeBlockAvx512(p, o, m_escape, underscoreIsSpace))
+                    continue;
+            }
+#endif
             quint64 specials = 0;
             for (int w = 0; w < block; w += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + w));

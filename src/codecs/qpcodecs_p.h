@@ -8,6 +8,11 @@
 
 namespace Palvo {
 
+// Whether the AVX-512 paths of this family run where the CPU has them (the
+// default). For tests and benchmarks only, to reach the paths below them.
+bool qpWidePathsAvailable();
+void setQpWidePathsAllowed(bool allowed);
+
 // "quoted-printable": RFC 2045 6.7.
 class QuotedPrintableCodec : public Codec
 {
