@@ -291,8 +291,9 @@ void TestBase64Codec::everyPathMatchesPlain_data()
 
     QList<QByteArray> noisy;
     for (int n : {3000, 10000}) {
+        const QByteArray clean = encodedForms(rng, n).first();
         QByteArray text;
-        for (char c : encodedForms(rng, n).first()) {
+        for (char c : clean) {
             text += c;
             if (rng.bounded(12) == 0)
                 text += " \t\r\n\x80\xff-"[rng.bounded(7)];
