@@ -4,6 +4,7 @@
 // encoding as an oracle where the alphabets agree.
 #include <palvo/codecs.h>
 
+#include "codecs/qpcodecs_p.h"
 #include "codectestutil.h"
 
 #include <QtCore/QRandomGenerator>
@@ -64,6 +65,34 @@ QByteArray decodeSplit(const char *name, const QByteArray &input, int inCut, int
     return buffer.left(int(out - buffer.constData()));
 }
 
+// One byte of input and one byte of room per call: the byte-wise state
+// machines alone, without any of the run-at-a-time paths.
+QByteArray encodeByteWise(const char *name, Codec::NewlineType newline, const QByteArray &input)
+{
+    std::unique_ptr<Palvo::Encoder> encoder(codec(name)->makeEncoder(newline));
+    QByteArray buffer(4 * input.size() + 64, '\0');
+    char *out = buffer.data();
+    for (const char *in = input.constData(); in != input.constData() + input.size();) {
+        const char *const chunkEnd = in + 1;
+        while (!encoder->encode(in, chunkEnd, out, out + 1)) { }
+    }
+    while (!encoder->complete(out, out + 1)) { }
+    return buffer.left(int(out - buffer.constData()));
+}
+
+QByteArray decodeByteWise(const char *name, const QByteArray &input)
+{
+    std::unique_ptr<Palvo::Decoder> decoder(codec(name)->makeDecoder(Codec::Lf));
+    QByteArray buffer(input.size() + 64, '\0');
+    char *out = buffer.data();
+    for (const char *in = input.constData(); in != input.constData() + input.size();) {
+        const char *const chunkEnd = in + 1;
+        while (!decoder->decode(in, chunkEnd, out, out + 1)) { }
+    }
+    while (!decoder->complete(out, out + 1)) { }
+    return buffer.left(int(out - buffer.constData()));
+}
+
 } // namespace
 
 class TestQpCodecs : public QObject
@@ -89,6 +118,10 @@ private slots:
     void decoderNeverGivesUp();
     void encoderIgnoresInputAfterComplete_data();
     void encoderIgnoresInputAfterComplete();
+    void encoderWindowEdges_data();
+    void encoderWindowEdges();
+    void decoderBlockEdges_data();
+    void decoderBlockEdges();
     void matchesQtPercentEncoding_data();
     void matchesQtPercentEncoding();
     void matchesQtPercentDecoding();
@@ -157,6 +190,8 @@ void TestQpCodecs::encode_data()
         << qp << 0 << QByteArray(73, 'x') + "=y" << QByteArray(73, 'x') + "=\n=3Dy";
     QTest::newRow("qp-escape-mid-line-at-72")
         << qp << 0 << QByteArray(72, 'x') + "=y" << QByteArray(72, 'x') + "=3D=\ny";
+    QTest::newRow("qp-blank-ends-line-at-76") << qp << 0 << QByteArray(73, 'x') + " \nF"
+                                              << QByteArray(73, 'x') + "=20\n=46";
     QTest::newRow("qp-blank-ends-long-line") << qp << 0 << QByteArray(74, 'x') + " \n"
                                              << QByteArray(74, 'x') + "=\n=20\n";
 
@@ -456,6 +491,77 @@ void TestQpCodecs::encoderIgnoresInputAfterComplete()
     QVERIFY(encoder->encode(in, input.constData() + input.size(), out, buffer + sizeof buffer));
     QCOMPARE(in, input.constData() + 1);
     QCOMPARE(QByteArray(buffer, int(out - buffer)), QByteArray("a"));
+}
+
+void TestQpCodecs::encoderWindowEdges_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("piece");
+    const QByteArray qp = "quoted-printable";
+    for (const char *piece : {" \n", "\t\r\n", " \r\r\n", "\r\n", "\r", "=", "\xe9\xff", "F", ".",
+                              " ", "=\n"})
+        QTest::addRow("qp-%s", QByteArray(piece).toPercentEncoding().constData())
+            << qp << QByteArray(piece);
+    QTest::newRow("q-mixed") << QByteArray("q") << QByteArray("\xe9 (_?=");
+    QTest::newRow("rfc2231-mixed") << QByteArray("x-zemb-rfc2231") << QByteArray("\xe9 %*/");
+}
+
+// A piece that is decided differently from plain text (an escape, a blank
+// before a line break, a line break, a risky line start) at every offset
+// from the start of the sixteen-byte windows and at every column, the same
+// piece right after it, and text on to past the next window: the wide paths
+// agree with the byte-wise one.
+void TestQpCodecs::encoderWindowEdges()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, piece);
+    for (auto newline : {Codec::Lf, Codec::CrLf}) {
+        for (int offset = 0; offset <= 90; ++offset) {
+            const QByteArray input = QByteArray(offset, 'x') + piece + QByteArray(offset % 17, 'y')
+                + piece + QByteArray(40, 'z');
+            QVERIFY2(codec(name)->encode(input, newline) == encodeByteWise(name, newline, input),
+                     qPrintable(QString::number(offset)));
+        }
+    }
+}
+
+void TestQpCodecs::decoderBlockEdges_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("piece");
+    for (const char *name : {"quoted-printable", "q"}) {
+        for (const char *piece : {"=C3=a9", "=\n", "=\r\n", "\r\n", "_", "\r", "=4", "=G1", "==41",
+                                  "=\r=41", "=", "=3"})
+            QTest::addRow("%s-%s", name, QByteArray(piece).toPercentEncoding().constData())
+                << QByteArray(name) << QByteArray(piece);
+    }
+    for (const char *piece : {"%C3%a9", "%\r\n", "=41", "%4"})
+        QTest::addRow("rfc2231-%s", QByteArray(piece).toPercentEncoding().constData())
+            << QByteArray("x-zemb-rfc2231") << QByteArray(piece);
+}
+
+// A piece at every offset around the ends of the decoders' 64-byte blocks,
+// so that an escape or CR LF straddles the block end, with and without the
+// AVX-512 block path: all agree with the byte-wise decoder.
+void TestQpCodecs::decoderBlockEdges()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, piece);
+    for (bool wide : {true, false}) {
+        if (wide && !Palvo::qpWidePathsAvailable())
+            continue;
+        Palvo::setQpWidePathsAllowed(wide);
+        for (int offset = 0; offset <= 140; ++offset) {
+            const QByteArray input = QByteArray(offset, 'a') + piece + QByteArray(offset % 7, 'b')
+                + piece + QByteArray(150, 'c');
+            const QByteArray decoded = codec(name)->decode(input, Codec::Lf);
+            if (decoded != decodeByteWise(name, input)) {
+                Palvo::setQpWidePathsAllowed(true);
+                QFAIL(qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
+            }
+        }
+    }
+    Palvo::setQpWidePathsAllowed(true);
 }
 
 void TestQpCodecs::matchesQtPercentEncoding_data()
