@@ -56,36 +56,47 @@ __attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *fr
 }
 
 // Encodes blocks of 4 groups while @p groups allows and 16 bytes are readable.
-__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&in, const uchar *inEnd,
-                                                        qptrdiff &groups, char *&out)
+__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor,
+                                                        const uchar *inEnd, qptrdiff &groups,
+                                                        char *&outCursor)
 {
-    while (groups >= 4 && inEnd - in >= 16) {
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    qptrdiff left = groups;
+    while (left >= 4 && inEnd - in >= 16) {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), encodeBlockSsse3(in));
         in += 12;
         out += 16;
-        groups -= 4;
+        left -= 4;
     }
     // The last one to three groups of a line, while 16 bytes are readable.
-    if (groups > 0 && inEnd - in >= 16) {
+    if (left > 0 && inEnd - in >= 16) {
         alignas(16) char chars[16];
         _mm_store_si128(reinterpret_cast<__m128i *>(chars), encodeBlockSsse3(in));
-        std::memcpy(out, chars, size_t(groups * 4));
-        in += groups * 3;
-        out += groups * 4;
-        groups = 0;
+        std::memcpy(out, chars, size_t(left * 4));
+        in += left * 3;
+        out += left * 4;
+        left = 0;
     }
+    inCursor = in;
+    outCursor = out;
+    groups = left;
 }
 
 // Writes whole "base64" lines, each after the line break that ends the full
 // line before it, while 64 bytes are readable and the line fits.
-__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const uchar *inEnd,
-                                                       char *&out, const char *outEnd, bool crlf)
+__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&inCursor, const uchar *inEnd,
+                                                       char *&outCursor, const char *outEnd,
+                                                       bool crlf)
 {
-    const qptrdiff need = 76 + (crlf ? 2 : 1);
-    while (inEnd - in >= 64 && outEnd - out >= need) {
+    const qptrdiff breakSize = crlf ? 2 : 1;
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    while (inEnd - in >= 64 && outEnd - out >= 76 + breakSize) {
         if (crlf)
-            *out++ = '\r';
-        *out++ = '\n';
+            out[0] = '\r';
+        out[breakSize - 1] = '\n';
+        out += breakSize;
         for (int block = 0; block < 4; ++block) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), encodeBlockSsse3(in));
             in += 12;
@@ -99,6 +110,8 @@ __attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const u
         in += 9;
         out += 12;
     }
+    inCursor = in;
+    outCursor = out;
 }
 
 // Decodes whole groups of alphabet characters, 16 characters at a time,
@@ -384,12 +397,12 @@ constexpr ByteVector makeEncodeSpread()
 }
 constexpr ByteVector encodeSpread = makeEncodeSpread();
 
-// Moves a line's last three groups, at bytes 48 to 56, to the bottom.
+// Moves a line's last four groups, at bytes 45 to 56, to the bottom.
 constexpr ByteVector makeLineTail()
 {
     ByteVector t {};
     for (int i = 0; i < 64; ++i)
-        t.v[i] = uchar(48 + (i < 16 ? i : 0));
+        t.v[i] = uchar(45 + (i < 12 ? i : 0));
     return t;
 }
 constexpr ByteVector lineTail = makeLineTail();
@@ -476,41 +489,64 @@ PALVO_TARGET_AVX512 inline __m512i encodeGroups512(__m512i bytes)
     return _mm512_permutexvar_epi8(_mm512_multishift_epi64_epi8(fields, groups), alphabet);
 }
 
-PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&in, const uchar *inEnd,
-                                            qptrdiff &groups, char *&out)
+PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
+                                            qptrdiff &groups, char *&outCursor)
 {
-    while (groups >= 16 && inEnd - in >= 64) {
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    qptrdiff left = groups;
+    while (left >= 16 && inEnd - in >= 64) {
         _mm512_storeu_si512(out, encodeGroups512(_mm512_loadu_si512(in)));
         in += 48;
         out += 64;
-        groups -= 16;
+        left -= 16;
     }
-    while (groups > 0) {
-        const qptrdiff n = qMin<qptrdiff>(groups, 16);
+    while (left > 0) {
+        const qptrdiff n = qMin<qptrdiff>(left, 16);
         const __m512i chars = encodeGroups512(loadUpTo64(in, n * 3));
         _mm512_mask_storeu_epi8(out, ~0ULL >> (64 - n * 4), chars);
         in += n * 3;
         out += n * 4;
-        groups -= n;
+        left -= n;
     }
+    inCursor = in;
+    outCursor = out;
+    groups = 0;
+}
+
+template<bool CrLf>
+PALVO_TARGET_AVX512 inline void encodeLinesAvx512Of(const uchar *&inCursor, const uchar *inEnd,
+                                                    char *&outCursor, const char *outEnd)
+{
+    constexpr qptrdiff breakSize = CrLf ? 2 : 1;
+    const __m512i tailGroups = _mm512_load_si512(lineTail.v);
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    while (inEnd - in >= 57 && outEnd - out >= 76 + breakSize) {
+        if (CrLf)
+            out[0] = '\r';
+        out[breakSize - 1] = '\n';
+        char *const line = out + breakSize;
+        const __m512i bytes = loadUpTo64(in, inEnd - in);
+        _mm512_storeu_si512(line, encodeGroups512(bytes));
+        // Characters 60 to 75, overlapping the first store by one group:
+        // plain stores are much cheaper than masked ones.
+        const __m512i tail = encodeGroups512(_mm512_permutexvar_epi8(tailGroups, bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 60), _mm512_castsi512_si128(tail));
+        in += 57;
+        out = line + 76;
+    }
+    inCursor = in;
+    outCursor = out;
 }
 
 PALVO_TARGET_AVX512 void encodeLinesAvx512(const uchar *&in, const uchar *inEnd, char *&out,
                                            const char *outEnd, bool crlf)
 {
-    const qptrdiff need = 76 + (crlf ? 2 : 1);
-    const __m512i tailGroups = _mm512_load_si512(lineTail.v);
-    while (inEnd - in >= 57 && outEnd - out >= need) {
-        if (crlf)
-            *out++ = '\r';
-        *out++ = '\n';
-        const __m512i bytes = loadUpTo64(in, inEnd - in);
-        _mm512_storeu_si512(out, encodeGroups512(bytes));
-        const __m512i tail = encodeGroups512(_mm512_permutexvar_epi8(tailGroups, bytes));
-        _mm_mask_storeu_epi8(out + 64, 0x0FFF, _mm512_castsi512_si128(tail));
-        in += 57;
-        out += 76;
-    }
+    if (crlf)
+        encodeLinesAvx512Of<true>(in, inEnd, out, outEnd);
+    else
+        encodeLinesAvx512Of<false>(in, inEnd, out, outEnd);
 }
 
 // The 16 groups of 6-bit values in @p values as 48 bytes at the bottom.
