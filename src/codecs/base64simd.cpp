@@ -1,30 +1,18 @@
 // The wide Base64 kernels and the choice among them.
 #include "codecs/base64simd_p.h"
 
+#include "codecs/x86intrinsics_p.h"
+
 #include <QtCore/QtAlgorithms>
 
 #include <atomic>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define PALVO_BASE64_X86 1
-// GCC 12's AVX-512 intrinsics leave the unused operand of some instructions
-// undefined on purpose and then warn about it where they are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
-#endif
-
 namespace Palvo {
 
 namespace {
 
-#ifdef PALVO_BASE64_X86
+#ifdef PALVO_HAVE_X86_INTRINSICS
 
 // ---------------------------------------------------------------- SSSE3
 // 12 bytes to 16 characters and back, with the bit layout of the scalar
@@ -646,7 +634,7 @@ PALVO_TARGET_AVX512 void decodeBlocksAvx512(const uchar *&inCursor, const uchar 
 constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512,
                                          decodeBlocksAvx512};
 
-#endif // PALVO_BASE64_X86
+#endif // PALVO_HAVE_X86_INTRINSICS
 
 // ---------------------------------------------------------------- choice
 
@@ -655,7 +643,7 @@ constexpr int pathCount = int(Base64Path::Avx512Vbmi) + 1;
 const Base64Kernels *kernelsOf(Base64Path path)
 {
     switch (path) {
-#ifdef PALVO_BASE64_X86
+#ifdef PALVO_HAVE_X86_INTRINSICS
     case Base64Path::Ssse3:
         return &ssse3Kernels;
     case Base64Path::Avx2:
@@ -670,7 +658,7 @@ const Base64Kernels *kernelsOf(Base64Path path)
 
 bool cpuHas(Base64Path path)
 {
-#ifdef PALVO_BASE64_X86
+#ifdef PALVO_HAVE_X86_INTRINSICS
     // The explicit init makes the query safe from static constructors too.
     __builtin_cpu_init();
     switch (path) {

@@ -1,6 +1,7 @@
 #include "codecs/qpcodecs_p.h"
 
 #include "codecs/codecutil_p.h"
+#include "codecs/x86intrinsics_p.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QtAlgorithms>
@@ -9,13 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace Palvo {
 
@@ -263,10 +257,134 @@ PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escap
     return true;
 }
 
+#define PALVO_TARGET_AVX512_EXPAND                                                              \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+
+// Each output place of the expansion below: byte j / 3, its three places
+// the character, the high and the low digit of an escape.
+struct ExpandTables {
+    alignas(64) uchar source[64];
+    alignas(64) char hexDigits[64];
+};
+constexpr ExpandTables makeExpandTables()
+{
+    ExpandTables t {};
+    for (int j = 0; j < 64; ++j) {
+        t.source[j] = uchar(j < 48 ? j / 3 : 0);
+        t.hexDigits[j] = upperHexDigits[j & 0xF];
+    }
+    return t;
+}
+constexpr ExpandTables expandTables = makeExpandTables();
+constexpr quint64 firstPlaces = 0x249249249249ULL; // 3i, for i < 16
+constexpr quint64 highPlaces = firstPlaces << 1;
+constexpr quint64 lowPlaces = firstPlaces << 2;
+
+// The quoted-printable units of the bytes of piece @p piece (bytes 16 ×
+// piece onwards) of @p v: each byte is spread over three places, "=" and
+// the digits fill the places of those at @p escapeFirsts, and a compress
+// keeps the places in @p keep. Stores 64 bytes at @p o.
+PALVO_TARGET_AVX512_EXPAND inline void expandQpPiece(__m512i v, int piece, quint64 keep,
+                                                     quint64 escapeFirsts, char *o)
+{
+    const __m512i source = _mm512_add_epi8(_mm512_load_si512(expandTables.source),
+                                           _mm512_set1_epi8(char(16 * piece)));
+    const __m512i spread = _mm512_permutexvar_epi8(source, v);
+    // The table repeats every 16 bytes, so the bits above each nibble do
+    // not matter.
+    const __m512i digits = _mm512_load_si512(expandTables.hexDigits);
+    const __m512i low = _mm512_permutexvar_epi8(spread, digits);
+    const __m512i high = _mm512_permutexvar_epi8(_mm512_srli_epi16(spread, 4), digits);
+    __m512i units = _mm512_mask_mov_epi8(spread, highPlaces, high);
+    units = _mm512_mask_mov_epi8(units, lowPlaces, low);
+    units = _mm512_mask_mov_epi8(units, escapeFirsts, _mm512_set1_epi8('='));
+    _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, units));
+}
+
+// The quoted-printable encoder over whole lines, 64 input bytes at a time:
+// the units of the bytes up to a line break, and the break. Stops, leaving
+// the rest to the byte-wise rules, where a soft break is due, at a blank
+// that ends its line and at a byte that is special at the start of a line.
+// Needs @p stop two bytes short of the input's end and room for six output
+// bytes per input byte; writes up to 64 bytes past its last unit.
+PALVO_TARGET_AVX512_EXPAND const uchar *encodeQpLinesAvx512(const uchar *p, const uchar *stop,
+                                                            char *&oRef, int &lenRef,
+                                                            bool crlf)
+{
+    char *o = oRef;
+    int len = lenRef;
+    while (stop - p >= 64) {
+        if (len == 0 && qpKinds[*p] == QpLineStart)
+            break;
+        const __m512i v0 = _mm512_loadu_si512(p);
+        const __m512i v1 = _mm512_loadu_si512(p + 1);
+        const __m512i v2 = _mm512_loadu_si512(p + 2);
+        const quint64 lf0 = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\n'));
+        const quint64 lf1 = _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\n'));
+        const quint64 cr0 = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\r'));
+        const quint64 cr1 = _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\r'));
+        const quint64 lf2 = _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\n'));
+        const quint64 blank0 = _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8(' '))
+            | _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\t'));
+        const quint64 breaks = lf0 | (cr0 & lf1);
+        const quint64 structural = breaks | (blank0 & (lf1 | (cr1 & lf2)));
+        // Below 0x20 (signed: 0x80 and up too) but the tab, 0x7F and "=".
+        const quint64 escaped = (_mm512_cmplt_epi8_mask(v0, _mm512_set1_epi8(0x20))
+                                 & ~_mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\t')))
+            | _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8(0x7F))
+            | _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('='));
+        const int plain = structural ? int(qCountTrailingZeroBits(structural)) : 64;
+        // Characters left before a soft break is due.
+        int room = 75 - len;
+        int taken = 0;
+        bool full = false;
+        for (int piece = 0; piece * 16 < plain; ++piece) {
+            int n = std::min(16, plain - piece * 16);
+            const quint32 take = n == 16 ? 0xFFFFu : (1u << n) - 1;
+            const quint64 escapeFirsts
+                = _pdep_u64(quint32(escaped >> (16 * piece)) & take, firstPlaces);
+            quint64 keep = _pdep_u64(take, firstPlaces) | escapeFirsts << 1 | escapeFirsts << 2;
+            int width = int(_mm_popcnt_u64(keep));
+            if (width > room) {
+                // The byte holding character number room starts the next
+                // line; whole units before it only.
+                n = int(qCountTrailingZeroBits(_pdep_u64(1ULL << room, keep)) / 3);
+                keep &= (1ULL << (3 * n)) - 1;
+                width = int(_mm_popcnt_u64(keep));
+                full = true;
+            }
+            expandQpPiece(v0, piece, keep, escapeFirsts, o);
+            o += width;
+            room -= width;
+            taken += n;
+            if (full)
+                break;
+        }
+        len = 75 - room;
+        p += taken;
+        if (full)
+            break;
+        if (plain == 64)
+            continue;
+        if (!(breaks & (1ULL << plain)))
+            break; // a blank that ends its line
+        if (crlf)
+            *o++ = '\r';
+        *o++ = '\n';
+        len = 0;
+        p += *p == '\r' ? 2 : 1;
+    }
+    oRef = o;
+    lenRef = len;
+    return p;
+}
+
 bool cpuHasAvx512Vbmi2()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
+        && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 #endif
 
@@ -551,6 +669,9 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
         plainByte(q);
         return 1;
     };
+#if defined(__x86_64__)
+    const bool expand = useAvx512();
+#endif
     for (;;) {
         const std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p - 2, (dend - o) / maxUnit);
         // Short passes for want of room only pay when the room is all the
@@ -559,6 +680,15 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
             break;
         const uchar *const stop = p + n;
         while (p < stop) {
+#if defined(__x86_64__)
+            if (expand && stop - p >= 64) {
+                p = encodeQpLinesAvx512(p, stop, o, len, m_crlf);
+                // It stops short only at a byte for the byte-wise rules.
+                if (stop - p >= 64)
+                    p += anyByte(p);
+                continue;
+            }
+#endif
 #ifdef __SSE2__
             // Sixteen bytes at a time, with the two after each in view (the
             // pass stops two bytes short of the input's end).
@@ -590,6 +720,7 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
                 // Up to the first line break or line-ending blank, only the
                 // bytes' values and the column count.
                 const int plain = int(qCountTrailingZeroBits(structural | 0x10000u));
+
                 for (int i = 0; i < plain; ++i)
                     plainByte(p + i);
                 p += plain;

@@ -499,7 +499,7 @@ void TestQpCodecs::encoderWindowEdges_data()
     QTest::addColumn<QByteArray>("piece");
     const QByteArray qp = "quoted-printable";
     for (const char *piece : {" \n", "\t\r\n", " \r\r\n", "\r\n", "\r", "=", "\xe9\xff", "F", ".",
-                              " ", "=\n"})
+                              " ", "=\n", "\n.", "\nF", "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"})
         QTest::addRow("qp-%s", QByteArray(piece).toPercentEncoding().constData())
             << qp << QByteArray(piece);
     QTest::newRow("q-mixed") << QByteArray("q") << QByteArray("\xe9 (_?=");
@@ -507,22 +507,32 @@ void TestQpCodecs::encoderWindowEdges_data()
 }
 
 // A piece that is decided differently from plain text (an escape, a blank
-// before a line break, a line break, a risky line start) at every offset
-// from the start of the sixteen-byte windows and at every column, the same
-// piece right after it, and text on to past the next window: the wide paths
-// agree with the byte-wise one.
+// before a line break, a line break, a risky line start, a run of escapes
+// longer than a line) at every offset from the start of the 16- and 64-byte
+// windows and at every column, the same piece twice after it, and text on
+// to past the next window: the wide paths, with and without AVX-512, agree
+// with the byte-wise one.
 void TestQpCodecs::encoderWindowEdges()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, piece);
-    for (auto newline : {Codec::Lf, Codec::CrLf}) {
-        for (int offset = 0; offset <= 90; ++offset) {
-            const QByteArray input = QByteArray(offset, 'x') + piece + QByteArray(offset % 17, 'y')
-                + piece + QByteArray(40, 'z');
-            QVERIFY2(codec(name)->encode(input, newline) == encodeByteWise(name, newline, input),
-                     qPrintable(QString::number(offset)));
+    for (bool wide : {true, false}) {
+        if (wide && !Palvo::qpWidePathsAvailable())
+            continue;
+        Palvo::setQpWidePathsAllowed(wide);
+        for (auto newline : {Codec::Lf, Codec::CrLf}) {
+            for (int offset = 0; offset <= 140; ++offset) {
+                const QByteArray input = QByteArray(offset, 'x') + piece
+                    + QByteArray(offset % 17, 'y') + piece + QByteArray(offset % 5, ' ') + piece
+                    + QByteArray(90, 'z');
+                if (codec(name)->encode(input, newline) != encodeByteWise(name, newline, input)) {
+                    Palvo::setQpWidePathsAllowed(true);
+                    QFAIL(qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
+                }
+            }
         }
     }
+    Palvo::setQpWidePathsAllowed(true);
 }
 
 void TestQpCodecs::decoderBlockEdges_data()
