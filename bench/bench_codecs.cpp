@@ -2,12 +2,14 @@
 // chunks, on 8 MiB of random bytes and of mail-like text; "base64" and "b"
 // once per Base64 kernel path the CPU has (rows "Palvo/base64@avx2/...");
 // memcpy, Qt's Base64 and GMime's step functions on the same inputs in the
-// same run. After the run a summary relates each Base64 path to memcpy and
+// same run; the quoted-printable family once more with its AVX-512 paths
+// off. After the run a summary relates each Base64 path to memcpy and
 // Palvo's quoted-printable to GMime's.
 //
 // Bytes processed are the bytes handed to the function: raw data for the
 // encoders, the encoded form (76-column lines with LF) for the decoders.
 #include "codecs/base64simd_p.h"
+#include "codecs/qpcodecs_p.h"
 
 #include <palvo/codecs.h>
 
@@ -220,6 +222,17 @@ void chunkedDecode(benchmark::State &state, const char *codecName, Input which, 
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
+// The quoted-printable family's rows once more with its AVX-512 paths off,
+// as on a CPU without them ("Palvo/quoted-printable@sse2/...").
+template<void (*Run)(benchmark::State &, const char *, Input, Base64Path)>
+void withoutAvx512Qp(benchmark::State &state, const char *codecName, Input which,
+                     Base64Path path)
+{
+    Palvo::setQpWidePathsAllowed(false);
+    Run(state, codecName, which, path);
+    Palvo::setQpWidePathsAllowed(true);
+}
+
 // The floor for any conversion of the same 8 MiB: std::memcpy of the random
 // input into a destination allocated and written once before the timing
 // loop, so that neither allocation nor first-touch page faults are timed
@@ -359,6 +372,19 @@ void registerAll()
                     add(row + "/decode/4KiB" + suffix, chunkedDecode, name, which, path);
                 }
             }
+            const bool qpFamily = !std::strcmp(name, "quoted-printable") || !std::strcmp(name, "q")
+                || !std::strcmp(name, "x-zemb-rfc2231");
+            if (qpFamily && Palvo::qpWidePathsAvailable()) {
+                const std::string row = std::string("Palvo/") + name + "@sse2";
+                add(row + "/encode/one-call" + suffix, withoutAvx512Qp<oneCallEncode>, name,
+                    which, best);
+                add(row + "/encode/4KiB" + suffix, withoutAvx512Qp<chunkedEncode>, name, which,
+                    best);
+                add(row + "/decode/one-call" + suffix, withoutAvx512Qp<oneCallDecode>, name,
+                    which, best);
+                add(row + "/decode/4KiB" + suffix, withoutAvx512Qp<chunkedDecode>, name, which,
+                    best);
+            }
         }
         add("Qt/toBase64" + suffix, qtToBase64, which);
         add("Qt/fromBase64" + suffix, qtFromBase64, which);
@@ -443,15 +469,22 @@ void printSummary(const SummaryReporter &reporter)
     }
     std::printf("\n%-22s %-15s %-15s %-15s %-15s\n", "quoted-printable", "Palvo random",
                 "GMime random", "Palvo mail", "GMime mail");
-    for (const char *op : {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
-        std::printf("%-22s", op);
-        for (const char *in : {"random", "mail"}) {
-            const std::string tail = std::string("/") + op + "/" + in;
-            const double gmime = reporter.rate("GMime/quoted-printable" + tail);
-            std::printf(" %s", cell(reporter.rate("Palvo/quoted-printable" + tail), gmime).c_str());
-            std::printf(" %s", cell(gmime, 0).c_str());
+    for (const char *variant : {"", "@sse2"}) {
+        for (const char *op :
+             {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
+            std::printf("%-22s", (std::string(op) + variant).c_str());
+            for (const char *in : {"random", "mail"}) {
+                const std::string tail = std::string("/") + op + "/" + in;
+                const double gmime = reporter.rate("GMime/quoted-printable" + tail);
+                std::printf(" %s",
+                            cell(reporter.rate(std::string("Palvo/quoted-printable") + variant
+                                               + tail),
+                                 gmime)
+                                .c_str());
+                std::printf(" %s", cell(gmime, 0).c_str());
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
 }
 

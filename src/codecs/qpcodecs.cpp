@@ -187,6 +187,82 @@ inline int qUnsafeBits(__m128i v, bool percent)
     }
     return ~_mm_movemask_epi8(safe) & 0xFFFF;
 }
+
+// The quoted-printable encoder over whole lines, 16 input bytes at a time:
+// the units of the bytes up to a line break, copied from the table without
+// a test per byte (all 16 at once where none is escaped), and the break.
+// Stops, leaving the rest to the byte-wise rules, where a soft break is due,
+// at a blank that ends its line and at a byte that is special at the start
+// of a line. Needs @p stop two bytes short of the input's end and room for
+// six output bytes per input byte; writes up to 16 bytes past its last unit.
+inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&oRef, int &lenRef,
+                                      bool crlf)
+{
+    const auto load = [](const uchar *q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    };
+    char *o = oRef;
+    int len = lenRef;
+    while (stop - p >= 16) {
+        if (len == 0 && qpKinds[*p] == QpLineStart)
+            break;
+        const __m128i v0 = load(p);
+        const __m128i v1 = load(p + 1);
+        const __m128i lf1 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('\n'));
+        const __m128i breaks = _mm_or_si128(
+            _mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')),
+            _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), lf1));
+        const __m128i tab = _mm_cmpeq_epi8(v0, _mm_set1_epi8('\t'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8(' ')), tab);
+        const __m128i endsHere = _mm_or_si128(
+            lf1, _mm_and_si128(_mm_cmpeq_epi8(v1, _mm_set1_epi8('\r')),
+                               _mm_cmpeq_epi8(load(p + 2), _mm_set1_epi8('\n'))));
+        const uint structural
+            = uint(_mm_movemask_epi8(_mm_or_si128(breaks, _mm_and_si128(blank, endsHere))));
+        // Below 0x20 but the tab, 0x7F and up, and "=".
+        const uint escaped = uint(qpSpecialBits(v0)) & ~uint(_mm_movemask_epi8(tab));
+        const int plain = int(qCountTrailingZeroBits(structural | 0x10000u));
+        int take = plain;
+        int width = plain + 2 * qPopulationCount(escaped & ((1u << plain) - 1));
+        const bool full = len + width > 75;
+        if (full) {
+            // Whole units only, up to where the soft break is due.
+            const int room = 75 - len;
+            take = 0;
+            width = 0;
+            while (take < plain) {
+                const int w = (escaped >> take) & 1 ? 3 : 1;
+                if (width + w > room)
+                    break;
+                width += w;
+                ++take;
+            }
+        }
+        if (take == 16 && escaped == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v0);
+            o += 16;
+        } else {
+            for (int k = 0; k < take; ++k)
+                o = putUnit(o, qpUnits[p[k]]);
+        }
+        len += width;
+        p += take;
+        if (full)
+            break;
+        if (plain == 16)
+            continue;
+        if (!((uint(_mm_movemask_epi8(breaks)) >> plain) & 1))
+            break; // a blank that ends its line
+        if (crlf)
+            *o++ = '\r';
+        *o++ = '\n';
+        len = 0;
+        p += *p == '\r' ? 2 : 1;
+    }
+    oRef = o;
+    lenRef = len;
+    return p;
+}
 #endif
 
 #if defined(__x86_64__)
@@ -680,6 +756,7 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
             break;
         const uchar *const stop = p + n;
         while (p < stop) {
+#ifdef __SSE2__
 #if defined(__x86_64__)
             if (expand && stop - p >= 64) {
                 p = encodeQpLinesAvx512(p, stop, o, len, m_crlf);
@@ -689,42 +766,9 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
                 continue;
             }
 #endif
-#ifdef __SSE2__
-            // Sixteen bytes at a time, with the two after each in view (the
-            // pass stops two bytes short of the input's end).
             if (stop - p >= 16) {
-                const auto load = [](const uchar *q) {
-                    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-                };
-                const __m128i v = load(p);
-                const __m128i lf = _mm_set1_epi8('\n');
-                const __m128i cr = _mm_set1_epi8('\r');
-                const __m128i lf1 = _mm_cmpeq_epi8(load(p + 1), lf);
-                const __m128i next = load(p + 2);
-                const __m128i endsHere = _mm_or_si128(
-                    lf1, _mm_and_si128(_mm_cmpeq_epi8(load(p + 1), cr), _mm_cmpeq_epi8(next, lf)));
-                const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
-                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf),
-                                                    _mm_and_si128(_mm_cmpeq_epi8(v, cr), lf1));
-                const uint structural = uint(
-                    _mm_movemask_epi8(_mm_or_si128(breaks, _mm_and_si128(blank, endsHere))));
-                if (structural == 0 && qpSpecialBits(v) == 0 && len + 16 <= 75
-                    && (len != 0 || qpKinds[*p] != QpLineStart)) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
-                    o += 16;
-                    p += 16;
-                    len += 16;
-                    continue;
-                }
-                // Up to the first line break or line-ending blank, only the
-                // bytes' values and the column count.
-                const int plain = int(qCountTrailingZeroBits(structural | 0x10000u));
-
-                for (int i = 0; i < plain; ++i)
-                    plainByte(p + i);
-                p += plain;
-                if (plain < 16)
+                p = encodeQpLinesSse2(p, stop, o, len, m_crlf);
+                if (stop - p >= 16)
                     p += anyByte(p);
                 continue;
             }
