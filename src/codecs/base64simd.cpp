@@ -5,6 +5,7 @@
 
 #include <QtCore/QtAlgorithms>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -269,33 +270,105 @@ PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, cha
         encodeLinesAvx2Of<false>(in, inEnd, out, outEnd);
 }
 
+// The decoding steps of one 32-character window, with the classes, offsets
+// and byte order of the SSSE3 block in both lanes.
+struct Avx2Decoding {
+    __m256i loClasses, hiClasses, roll, nibble, gather;
+};
+
+PALVO_TARGET_AVX2 inline Avx2Decoding avx2Decoding()
+{
+    Avx2Decoding d;
+    d.loClasses = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                   0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11,
+                                   0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
+                                   0x1B, 0x1A);
+    d.hiClasses = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                                   0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02,
+                                   0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+                                   0x10, 0x10);
+    d.roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19,
+                              4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    d.nibble = _mm256_set1_epi8(0x0F);
+    d.gather = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                                5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    return d;
+}
+
+// One bit per character of the alphabet.
+PALVO_TARGET_AVX2 inline quint32 alphabetBitsAvx2(__m256i chars, const Avx2Decoding &d)
+{
+    const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), d.nibble);
+    const __m256i loNibbles = _mm256_and_si256(chars, d.nibble);
+    const __m256i clash = _mm256_and_si256(_mm256_shuffle_epi8(d.loClasses, loNibbles),
+                                           _mm256_shuffle_epi8(d.hiClasses, hiNibbles));
+    return quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(clash, _mm256_setzero_si256())));
+}
+
+// The 24 bytes of the window's eight groups at the bottom.
+PALVO_TARGET_AVX2 inline __m256i decodeWindowAvx2(__m256i chars, const Avx2Decoding &d)
+{
+    const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), d.nibble);
+    const __m256i isSlash = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/'));
+    const __m256i values
+        = _mm256_add_epi8(chars, _mm256_shuffle_epi8(d.roll, _mm256_add_epi8(isSlash, hiNibbles)));
+    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+    const __m256i lanes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    // Twelve bytes per lane, then the two lanes' bytes side by side.
+    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(lanes, d.gather),
+                                       _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+}
+
+PALVO_TARGET_AVX2 inline void store24(uchar *out, __m256i bytes)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
+}
+
+// Bytes that the decoder skips between groups: outside the alphabet, not "=".
+constexpr std::array<bool, 256> makeSkippedBetweenGroups()
+{
+    std::array<bool, 256> t {};
+    for (int c = 0; c < 256; ++c) {
+        t[size_t(c)] = !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                         || c == '+' || c == '/' || c == '=');
+    }
+    return t;
+}
+constexpr std::array<bool, 256> skippedBetweenGroups = makeSkippedBetweenGroups();
+
 PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inEnd,
                                         uchar *&outCursor, const uchar *outEnd)
 {
     const uchar *in = inCursor;
     uchar *out = outCursor;
-    const __m256i loClasses = _mm256_setr_epi8(
-        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B,
-        0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
-        0x1B, 0x1A);
-    const __m256i hiClasses = _mm256_setr_epi8(
-        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-        0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-        0x10, 0x10);
-    const __m256i roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i gather = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                            2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const Avx2Decoding d = avx2Decoding();
     while (inEnd - in >= 32 && outEnd - out >= 24) {
         const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
-        const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), nibble);
-        const __m256i loNibbles = _mm256_and_si256(chars, nibble);
-        const __m256i clash = _mm256_and_si256(_mm256_shuffle_epi8(loClasses, loNibbles),
-                                               _mm256_shuffle_epi8(hiClasses, hiNibbles));
-        const quint32 valid
-            = quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(clash, _mm256_setzero_si256())));
-        const int lead = valid == 0xFFFFFFFFu ? 32 : qCountTrailingZeroBits(~valid);
+        const quint32 valid = alphabetBitsAvx2(chars, d);
+        if (valid == 0xFFFFFFFFu) {
+            // A whole line of 76 characters and the byte after it, as the
+            // encoders write them: three windows, the last overlapping the
+            // second, and a fixed stride. With the output full afterwards
+            // the byte-wise path would leave that byte unread.
+            if (inEnd - in >= 77 && outEnd - out > 57 && skippedBetweenGroups[in[76]]) {
+                const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
+                const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
+                if ((alphabetBitsAvx2(second, d) & alphabetBitsAvx2(third, d)) == 0xFFFFFFFFu) {
+                    store24(out, decodeWindowAvx2(chars, d));
+                    store24(out + 24, decodeWindowAvx2(second, d));
+                    store24(out + 33, decodeWindowAvx2(third, d));
+                    in += 77;
+                    out += 57;
+                    continue;
+                }
+            }
+            store24(out, decodeWindowAvx2(chars, d));
+            in += 32;
+            out += 24;
+            continue;
+        }
+        const int lead = qCountTrailingZeroBits(~valid);
         const int groups = lead / 4;
         // As in the SSSE3 block: a byte between groups is skipped, "=" and
         // a byte inside a group are left to the byte-wise path.
@@ -305,52 +378,37 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
             ++in;
             continue;
         }
-        const __m256i isSlash = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/'));
-        const __m256i values = _mm256_add_epi8(
-            chars, _mm256_shuffle_epi8(roll, _mm256_add_epi8(isSlash, hiNibbles)));
-        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
-        const __m256i lanes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-        // Twelve bytes per lane, then the two lanes' bytes side by side.
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(lanes, gather),
-                                                          _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-        if (groups < 8) {
-            alignas(32) uchar decoded[32];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(decoded), bytes);
-            if (lead % 4 != 0 || in[lead] == '=') {
-                std::memcpy(out, decoded, size_t(groups * 3));
-                in += groups * 4;
-                out += groups * 3;
-                break;
-            }
-            switch (groups) {
-            case 1:
-                takeGroupsAndSkip<1>(decoded, in, out);
-                break;
-            case 2:
-                takeGroupsAndSkip<2>(decoded, in, out);
-                break;
-            case 3:
-                takeGroupsAndSkip<3>(decoded, in, out);
-                break;
-            case 4:
-                takeGroupsAndSkip<4>(decoded, in, out);
-                break;
-            case 5:
-                takeGroupsAndSkip<5>(decoded, in, out);
-                break;
-            case 6:
-                takeGroupsAndSkip<6>(decoded, in, out);
-                break;
-            default:
-                takeGroupsAndSkip<7>(decoded, in, out);
-                break;
-            }
-            continue;
+        alignas(32) uchar decoded[32];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(decoded), decodeWindowAvx2(chars, d));
+        if (lead % 4 != 0 || in[lead] == '=') {
+            std::memcpy(out, decoded, size_t(groups * 3));
+            in += groups * 4;
+            out += groups * 3;
+            break;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
-        in += 32;
-        out += 24;
+        switch (groups) {
+        case 1:
+            takeGroupsAndSkip<1>(decoded, in, out);
+            break;
+        case 2:
+            takeGroupsAndSkip<2>(decoded, in, out);
+            break;
+        case 3:
+            takeGroupsAndSkip<3>(decoded, in, out);
+            break;
+        case 4:
+            takeGroupsAndSkip<4>(decoded, in, out);
+            break;
+        case 5:
+            takeGroupsAndSkip<5>(decoded, in, out);
+            break;
+        case 6:
+            takeGroupsAndSkip<6>(decoded, in, out);
+            break;
+        default:
+            takeGroupsAndSkip<7>(decoded, in, out);
+            break;
+        }
     }
     inCursor = in;
     outCursor = out;
