@@ -24,6 +24,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <memory>
 #include <string>
@@ -492,6 +495,14 @@ void printSummary(const SummaryReporter &reporter)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // Keep freed memory in the heap, as a long-running program's allocator
+    // would: otherwise glibc's moving thresholds hand some rows fresh pages
+    // on every iteration, depending on which rows ran before them, and the
+    // page faults then outweigh the conversion.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+#endif
 #ifdef PALVO_HAVE_GMIME
     g_mime_init();
 #else
