@@ -188,6 +188,20 @@ inline int qUnsafeBits(__m128i v, bool percent)
     return ~_mm_movemask_epi8(safe) & 0xFFFF;
 }
 
+// Where a line walk's plain run ends: at a line break, which it writes and
+// passes, or at a blank that ends its line, for the byte-wise rules.
+inline bool passLineBreak(bool isBreak, const uchar *&p, char *&o, int &len, bool crlf)
+{
+    if (!isBreak)
+        return false;
+    if (crlf)
+        *o++ = '\r';
+    *o++ = '\n';
+    len = 0;
+    p += *p == '\r' ? 2 : 1;
+    return true;
+}
+
 // The quoted-printable encoder over whole lines, 16 input bytes at a time:
 // the units of the bytes up to a line break, copied from the table without
 // a test per byte (all 16 at once where none is escaped), and the break.
@@ -251,13 +265,8 @@ inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&
             break;
         if (plain == 16)
             continue;
-        if (!((uint(_mm_movemask_epi8(breaks)) >> plain) & 1))
-            break; // a blank that ends its line
-        if (crlf)
-            *o++ = '\r';
-        *o++ = '\n';
-        len = 0;
-        p += *p == '\r' ? 2 : 1;
+        if (!passLineBreak((uint(_mm_movemask_epi8(breaks)) >> plain) & 1, p, o, len, crlf))
+            break;
     }
     oRef = o;
     lenRef = len;
@@ -442,13 +451,8 @@ PALVO_TARGET_AVX512_EXPAND const uchar *encodeQpLinesAvx512(const uchar *p, cons
             break;
         if (plain == 64)
             continue;
-        if (!(breaks & (1ULL << plain)))
-            break; // a blank that ends its line
-        if (crlf)
-            *o++ = '\r';
-        *o++ = '\n';
-        len = 0;
-        p += *p == '\r' ? 2 : 1;
+        if (!passLineBreak((breaks >> plain) & 1, p, o, len, crlf))
+            break;
     }
     oRef = o;
     lenRef = len;

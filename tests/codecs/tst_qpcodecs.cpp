@@ -67,6 +67,20 @@ QByteArray decodeSplit(const char *name, const QByteArray &input, int inCut, int
 
 // One byte of input and one byte of room per call: the byte-wise state
 // machines alone, without any of the run-at-a-time paths.
+// With the family's AVX-512 paths, where the CPU has them, and without.
+QVector<bool> qpWidePathChoices()
+{
+    return Palvo::qpWidePathsAvailable() ? QVector<bool> {true, false} : QVector<bool> {false};
+}
+
+// Turns the AVX-512 paths back on when a test ends, also when it fails.
+struct QpWidePathRestorer {
+    QpWidePathRestorer() = default;
+    QpWidePathRestorer(const QpWidePathRestorer &) = delete;
+    QpWidePathRestorer &operator=(const QpWidePathRestorer &) = delete;
+    ~QpWidePathRestorer() { Palvo::setQpWidePathsAllowed(true); }
+};
+
 QByteArray encodeByteWise(const char *name, Codec::NewlineType newline, const QByteArray &input)
 {
     std::unique_ptr<Palvo::Encoder> encoder(codec(name)->makeEncoder(newline));
@@ -516,23 +530,19 @@ void TestQpCodecs::encoderWindowEdges()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, piece);
-    for (bool wide : {true, false}) {
-        if (wide && !Palvo::qpWidePathsAvailable())
-            continue;
+    const QpWidePathRestorer restorer;
+    for (bool wide : qpWidePathChoices()) {
         Palvo::setQpWidePathsAllowed(wide);
         for (auto newline : {Codec::Lf, Codec::CrLf}) {
             for (int offset = 0; offset <= 140; ++offset) {
                 const QByteArray input = QByteArray(offset, 'x') + piece
                     + QByteArray(offset % 17, 'y') + piece + QByteArray(offset % 5, ' ') + piece
                     + QByteArray(90, 'z');
-                if (codec(name)->encode(input, newline) != encodeByteWise(name, newline, input)) {
-                    Palvo::setQpWidePathsAllowed(true);
-                    QFAIL(qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
-                }
+                QVERIFY2(codec(name)->encode(input, newline) == encodeByteWise(name, newline, input),
+                         qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
             }
         }
     }
-    Palvo::setQpWidePathsAllowed(true);
 }
 
 void TestQpCodecs::decoderBlockEdges_data()
@@ -557,21 +567,16 @@ void TestQpCodecs::decoderBlockEdges()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, piece);
-    for (bool wide : {true, false}) {
-        if (wide && !Palvo::qpWidePathsAvailable())
-            continue;
+    const QpWidePathRestorer restorer;
+    for (bool wide : qpWidePathChoices()) {
         Palvo::setQpWidePathsAllowed(wide);
         for (int offset = 0; offset <= 140; ++offset) {
             const QByteArray input = QByteArray(offset, 'a') + piece + QByteArray(offset % 7, 'b')
                 + piece + QByteArray(150, 'c');
-            const QByteArray decoded = codec(name)->decode(input, Codec::Lf);
-            if (decoded != decodeByteWise(name, input)) {
-                Palvo::setQpWidePathsAllowed(true);
-                QFAIL(qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
-            }
+            QVERIFY2(codec(name)->decode(input, Codec::Lf) == decodeByteWise(name, input),
+                     qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
         }
     }
-    Palvo::setQpWidePathsAllowed(true);
 }
 
 void TestQpCodecs::matchesQtPercentEncoding_data()
