@@ -2,8 +2,8 @@
 // chunks, on 8 MiB of random bytes and of mail-like text; "base64" and "b"
 // once per Base64 kernel path the CPU has (rows "Palvo/base64@avx2/...");
 // memcpy, Qt's Base64 and GMime's step functions on the same inputs in the
-// same run; the quoted-printable family once more with its AVX-512 paths
-// off. After the run a summary relates each Base64 path to memcpy and
+// same run; the quoted-printable family once more on each narrower path.
+// After the run a summary relates each Base64 path to memcpy and
 // Palvo's quoted-printable to GMime's.
 //
 // Bytes processed are the bytes handed to the function: raw data for the
@@ -225,15 +225,32 @@ void chunkedDecode(benchmark::State &state, const char *codecName, Input which, 
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
-// The quoted-printable family's rows once more with its AVX-512 paths off,
-// as on a CPU without them ("Palvo/quoted-printable@sse2/...").
+// The quoted-printable family's rows once more for each narrower path the
+// CPU has, as on a CPU without the wider ones ("Palvo/q@ssse3/...").
 template<void (*Run)(benchmark::State &, const char *, Input, Base64Path)>
-void withoutAvx512Qp(benchmark::State &state, const char *codecName, Input which,
-                     Base64Path path)
+void onQpPath(benchmark::State &state, const char *codecName, Input which, Base64Path path,
+              Palvo::QpPath qpPath)
 {
-    Palvo::setQpWidePathsAllowed(false);
+    Palvo::setQpPath(qpPath);
     Run(state, codecName, which, path);
-    Palvo::setQpWidePathsAllowed(true);
+    Palvo::setQpPath(Palvo::bestQpPath());
+}
+
+const char *qpPathName(Palvo::QpPath path)
+{
+    switch (path) {
+    case Palvo::QpPath::Baseline:
+#if defined(__x86_64__)
+        return "sse2";
+#else
+        return "plain";
+#endif
+    case Palvo::QpPath::Ssse3:
+        return "ssse3";
+    case Palvo::QpPath::Avx512Vbmi2:
+        return "avx512vbmi2";
+    }
+    return "unknown";
 }
 
 // The floor for any conversion of the same 8 MiB: std::memcpy of the random
@@ -377,16 +394,18 @@ void registerAll()
             }
             const bool qpFamily = !std::strcmp(name, "quoted-printable") || !std::strcmp(name, "q")
                 || !std::strcmp(name, "x-zemb-rfc2231");
-            if (qpFamily && Palvo::qpWidePathsAvailable()) {
-                const std::string row = std::string("Palvo/") + name + "@sse2";
-                add(row + "/encode/one-call" + suffix, withoutAvx512Qp<oneCallEncode>, name,
-                    which, best);
-                add(row + "/encode/4KiB" + suffix, withoutAvx512Qp<chunkedEncode>, name, which,
-                    best);
-                add(row + "/decode/one-call" + suffix, withoutAvx512Qp<oneCallDecode>, name,
-                    which, best);
-                add(row + "/decode/4KiB" + suffix, withoutAvx512Qp<chunkedDecode>, name, which,
-                    best);
+            for (Palvo::QpPath qpPath : {Palvo::QpPath::Ssse3, Palvo::QpPath::Baseline}) {
+                if (!qpFamily || qpPath == Palvo::bestQpPath() || !Palvo::qpPathAvailable(qpPath))
+                    continue;
+                const std::string row = std::string("Palvo/") + name + "@" + qpPathName(qpPath);
+                add(row + "/encode/one-call" + suffix, onQpPath<oneCallEncode>, name, which, best,
+                    qpPath);
+                add(row + "/encode/4KiB" + suffix, onQpPath<chunkedEncode>, name, which, best,
+                    qpPath);
+                add(row + "/decode/one-call" + suffix, onQpPath<oneCallDecode>, name, which, best,
+                    qpPath);
+                add(row + "/decode/4KiB" + suffix, onQpPath<chunkedDecode>, name, which, best,
+                    qpPath);
             }
         }
         add("Qt/toBase64" + suffix, qtToBase64, which);
@@ -472,7 +491,7 @@ void printSummary(const SummaryReporter &reporter)
     }
     std::printf("\n%-22s %-15s %-15s %-15s %-15s\n", "quoted-printable", "Palvo random",
                 "GMime random", "Palvo mail", "GMime mail");
-    for (const char *variant : {"", "@sse2"}) {
+    for (const char *variant : {"", "@ssse3", "@sse2"}) {
         for (const char *op :
              {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
             std::printf("%-22s", (std::string(op) + variant).c_str());

@@ -202,15 +202,97 @@ inline bool passLineBreak(bool isBreak, const uchar *&p, char *&o, int &len, boo
     return true;
 }
 
+// Writes the units of the first @p take bytes of the window @p v, whose
+// escaped bytes are @p escaped, the plain way: a copy where none is
+// escaped, else a unit from the table per byte.
+struct QpTableUnits {
+    char *operator()(__m128i v, const uchar *p, uint escaped, int take, char *o) const
+    {
+        if (take == 16 && escaped == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+            return o + 16;
+        }
+        for (int k = 0; k < take; ++k)
+            o = putUnit(o, qpUnits[p[k]]);
+        return o;
+    }
+};
+
+#if defined(__x86_64__)
+// The same with SSSE3, a quarter of the window at a time and without a
+// branch: the quarter's characters, high digits, low digits and "=" make
+// one 16-byte source, from which a shuffle chosen by which of the four are
+// escaped writes their units. Every quarter is stored; those past @p take
+// do not advance the output, so the next store covers them.
+struct QpShuffleTables {
+    alignas(16) uchar shuffles[16][16];
+    uchar widths[16];
+};
+constexpr QpShuffleTables makeQpShuffleTables()
+{
+    QpShuffleTables t {};
+    for (int mask = 0; mask < 16; ++mask) {
+        int at = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (mask & (1 << i)) {
+                t.shuffles[mask][at++] = 12; // "="
+                t.shuffles[mask][at++] = uchar(4 + i); // high digit
+                t.shuffles[mask][at++] = uchar(8 + i); // low digit
+            } else {
+                t.shuffles[mask][at++] = uchar(i);
+            }
+        }
+        t.widths[mask] = uchar(at);
+        while (at < 16)
+            t.shuffles[mask][at++] = 0x80;
+    }
+    return t;
+}
+constexpr QpShuffleTables qpShuffleTables = makeQpShuffleTables();
+
+struct QpShuffledUnits {
+    __attribute__((target("ssse3,popcnt"))) char *operator()(__m128i v, const uchar *, uint escaped,
+                                                      int take, char *o) const
+    {
+        const __m128i hexDigits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upperHexDigits));
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        const __m128i high = _mm_shuffle_epi8(hexDigits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+        const __m128i low = _mm_shuffle_epi8(hexDigits, _mm_and_si128(v, nibble));
+        const __m128i pads = _mm_set1_epi8('=');
+        const __m128i charsHigh0 = _mm_unpacklo_epi32(v, high); // c0-3 h0-3 c4-7 h4-7
+        const __m128i lowPads0 = _mm_unpacklo_epi32(low, pads);
+        const __m128i charsHigh1 = _mm_unpackhi_epi32(v, high);
+        const __m128i lowPads1 = _mm_unpackhi_epi32(low, pads);
+        const __m128i sources[4] = {
+            _mm_unpacklo_epi64(charsHigh0, lowPads0), _mm_unpackhi_epi64(charsHigh0, lowPads0),
+            _mm_unpacklo_epi64(charsHigh1, lowPads1), _mm_unpackhi_epi64(charsHigh1, lowPads1)};
+        const uint taken = (1u << take) - 1;
+        for (int q = 0; q < 4; ++q) {
+            const uint mask = (escaped >> (4 * q)) & 0xF;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o),
+                             _mm_shuffle_epi8(sources[q],
+                                              _mm_load_si128(reinterpret_cast<const __m128i *>(
+                                                  qpShuffleTables.shuffles[mask]))));
+            // Only the bytes before take count.
+            const uint kept = (taken >> (4 * q)) & 0xF;
+            o += qPopulationCount(kept) + 2 * qPopulationCount(mask & kept);
+        }
+        return o;
+    }
+};
+#endif
+
 // The quoted-printable encoder over whole lines, 16 input bytes at a time:
-// the units of the bytes up to a line break, copied from the table without
-// a test per byte (all 16 at once where none is escaped), and the break.
-// Stops, leaving the rest to the byte-wise rules, where a soft break is due,
-// at a blank that ends its line and at a byte that is special at the start
-// of a line. Needs @p stop two bytes short of the input's end and room for
-// six output bytes per input byte; writes up to 16 bytes past its last unit.
-inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&oRef, int &lenRef,
-                                      bool crlf)
+// the units of the bytes up to a line break, written by @p units without a
+// test per byte, and the break. Stops, leaving the rest to the byte-wise
+// rules, where a soft break is due, at a blank that ends its line and at a
+// byte that is special at the start of a line. Needs @p stop two bytes
+// short of the input's end and room for six output bytes per input byte;
+// writes up to 16 bytes past its last unit.
+template<typename Units>
+__attribute__((always_inline)) inline const uchar *walkQpLines(const uchar *p, const uchar *stop,
+                                                               char *&oRef, int &lenRef,
+                                                               bool crlf, Units units)
 {
     const auto load = [](const uchar *q) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
@@ -252,13 +334,7 @@ inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&
                 ++take;
             }
         }
-        if (take == 16 && escaped == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v0);
-            o += 16;
-        } else {
-            for (int k = 0; k < take; ++k)
-                o = putUnit(o, qpUnits[p[k]]);
-        }
+        o = units(v0, p, escaped, take, o);
         len += width;
         p += take;
         if (full)
@@ -272,6 +348,21 @@ inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&
     lenRef = len;
     return p;
 }
+
+inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&o, int &len,
+                                      bool crlf)
+{
+    return walkQpLines(p, stop, o, len, crlf, QpTableUnits());
+}
+
+#if defined(__x86_64__)
+__attribute__((target("ssse3,popcnt"))) const uchar *encodeQpLinesSsse3(const uchar *p,
+                                                                 const uchar *stop, char *&o,
+                                                                 int &len, bool crlf)
+{
+    return walkQpLines(p, stop, o, len, crlf, QpShuffledUnits());
+}
+#endif
 #endif
 
 #if defined(__x86_64__)
@@ -468,9 +559,11 @@ bool cpuHasAvx512Vbmi2()
 }
 #endif
 
-std::atomic<bool> wideAllowed {true};
+// -1 until first use; then the widest path allowed.
+std::atomic<int> activeQpPath {-1};
 
 bool useAvx512();
+bool useSsse3();
 
 // The fast loops store whole words and may write up to 15 bytes past what
 // they keep. They work in a stack buffer with that much slack and copy out
@@ -493,26 +586,62 @@ int escapedDecodedSize(int insize, Codec::NewlineType newline)
 
 } // namespace
 
-bool qpWidePathsAvailable()
+bool qpPathAvailable(QpPath path)
 {
+    switch (path) {
+    case QpPath::Baseline:
+        return true;
 #if defined(__x86_64__)
-    static const bool has = cpuHasAvx512Vbmi2();
-    return has;
-#else
-    return false;
+    case QpPath::Ssse3: {
+        static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3")
+                                 && __builtin_cpu_supports("popcnt"));
+        return has;
+    }
+    case QpPath::Avx512Vbmi2: {
+        static const bool has = cpuHasAvx512Vbmi2();
+        return has;
+    }
 #endif
+    default:
+        return false;
+    }
 }
 
-void setQpWidePathsAllowed(bool allowed)
+QpPath bestQpPath()
 {
-    wideAllowed.store(allowed, std::memory_order_relaxed);
+    if (qpPathAvailable(QpPath::Avx512Vbmi2))
+        return QpPath::Avx512Vbmi2;
+    return qpPathAvailable(QpPath::Ssse3) ? QpPath::Ssse3 : QpPath::Baseline;
+}
+
+bool setQpPath(QpPath path)
+{
+    if (!qpPathAvailable(path))
+        return false;
+    activeQpPath.store(int(path), std::memory_order_relaxed);
+    return true;
 }
 
 namespace {
 
+QpPath qpPath()
+{
+    int path = activeQpPath.load(std::memory_order_relaxed);
+    if (path < 0) {
+        activeQpPath.compare_exchange_strong(path, int(bestQpPath()), std::memory_order_relaxed);
+        path = activeQpPath.load(std::memory_order_relaxed);
+    }
+    return QpPath(path);
+}
+
 bool useAvx512()
 {
-    return qpWidePathsAvailable() && wideAllowed.load(std::memory_order_relaxed);
+    return qpPath() == QpPath::Avx512Vbmi2;
+}
+
+bool useSsse3()
+{
+    return qpPath() >= QpPath::Ssse3;
 }
 
 } // namespace
@@ -751,6 +880,7 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
     };
 #if defined(__x86_64__)
     const bool expand = useAvx512();
+    const bool shuffle = useSsse3();
 #endif
     for (;;) {
         const std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p - 2, (dend - o) / maxUnit);
@@ -771,7 +901,12 @@ const uchar *QuotedPrintableEncoder::encodeStaged(const uchar *p, const uchar *e
             }
 #endif
             if (stop - p >= 16) {
-                p = encodeQpLinesSse2(p, stop, o, len, m_crlf);
+#if defined(__x86_64__)
+                if (shuffle)
+                    p = encodeQpLinesSsse3(p, stop, o, len, m_crlf);
+                else
+#endif
+                    p = encodeQpLinesSse2(p, stop, o, len, m_crlf);
                 if (stop - p >= 16)
                     p += anyByte(p);
                 continue;

@@ -8,10 +8,16 @@
 
 namespace Palvo {
 
-// Whether the AVX-512 paths of this family run where the CPU has them (the
-// default). For tests and benchmarks only, to reach the paths below them.
-bool qpWidePathsAvailable();
-void setQpWidePathsAllowed(bool allowed);
+// The widest instructions this family's encoders and decoders use: by
+// default the best the CPU has. Baseline is SSE2 on x86-64 and plain C++
+// elsewhere, and always available.
+enum class QpPath : int { Baseline, Ssse3, Avx512Vbmi2 }; // Ssse3 with POPCNT
+bool qpPathAvailable(QpPath path);
+// For tests and benchmarks only, to reach the paths below the best one:
+// caps the paths at @p path; false, changing nothing, if the CPU lacks it.
+bool setQpPath(QpPath path);
+// The best path the CPU has.
+QpPath bestQpPath();
 
 // "quoted-printable": RFC 2045 6.7.
 class QuotedPrintableCodec : public Codec

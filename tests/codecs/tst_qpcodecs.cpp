@@ -67,18 +67,23 @@ QByteArray decodeSplit(const char *name, const QByteArray &input, int inCut, int
 
 // One byte of input and one byte of room per call: the byte-wise state
 // machines alone, without any of the run-at-a-time paths.
-// With the family's AVX-512 paths, where the CPU has them, and without.
-QVector<bool> qpWidePathChoices()
+// Every path of the family that the CPU has, the widest first.
+QVector<Palvo::QpPath> qpPaths()
 {
-    return Palvo::qpWidePathsAvailable() ? QVector<bool> {true, false} : QVector<bool> {false};
+    QVector<Palvo::QpPath> paths;
+    for (auto path : {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Ssse3, Palvo::QpPath::Baseline}) {
+        if (Palvo::qpPathAvailable(path))
+            paths << path;
+    }
+    return paths;
 }
 
-// Turns the AVX-512 paths back on when a test ends, also when it fails.
-struct QpWidePathRestorer {
-    QpWidePathRestorer() = default;
-    QpWidePathRestorer(const QpWidePathRestorer &) = delete;
-    QpWidePathRestorer &operator=(const QpWidePathRestorer &) = delete;
-    ~QpWidePathRestorer() { Palvo::setQpWidePathsAllowed(true); }
+// Puts the best path back when a test ends, also when it fails.
+struct QpPathRestorer {
+    QpPathRestorer() = default;
+    QpPathRestorer(const QpPathRestorer &) = delete;
+    QpPathRestorer &operator=(const QpPathRestorer &) = delete;
+    ~QpPathRestorer() { Palvo::setQpPath(Palvo::bestQpPath()); }
 };
 
 QByteArray encodeByteWise(const char *name, Codec::NewlineType newline, const QByteArray &input)
@@ -524,22 +529,21 @@ void TestQpCodecs::encoderWindowEdges_data()
 // before a line break, a line break, a risky line start, a run of escapes
 // longer than a line) at every offset from the start of the 16- and 64-byte
 // windows and at every column, the same piece twice after it, and text on
-// to past the next window: the wide paths, with and without AVX-512, agree
-// with the byte-wise one.
+// to past the next window: every path agrees with the byte-wise one.
 void TestQpCodecs::encoderWindowEdges()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, piece);
-    const QpWidePathRestorer restorer;
-    for (bool wide : qpWidePathChoices()) {
-        Palvo::setQpWidePathsAllowed(wide);
+    const QpPathRestorer restorer;
+    for (Palvo::QpPath path : qpPaths()) {
+        QVERIFY(Palvo::setQpPath(path));
         for (auto newline : {Codec::Lf, Codec::CrLf}) {
             for (int offset = 0; offset <= 140; ++offset) {
                 const QByteArray input = QByteArray(offset, 'x') + piece
                     + QByteArray(offset % 17, 'y') + piece + QByteArray(offset % 5, ' ') + piece
                     + QByteArray(90, 'z');
                 QVERIFY2(codec(name)->encode(input, newline) == encodeByteWise(name, newline, input),
-                         qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
+                         qPrintable(QString("offset %1, path %2").arg(offset).arg(int(path))));
             }
         }
     }
@@ -561,20 +565,20 @@ void TestQpCodecs::decoderBlockEdges_data()
 }
 
 // A piece at every offset around the ends of the decoders' 64-byte blocks,
-// so that an escape or CR LF straddles the block end, with and without the
-// AVX-512 block path: all agree with the byte-wise decoder.
+// so that an escape or CR LF straddles the block end, on every path: all
+// agree with the byte-wise decoder.
 void TestQpCodecs::decoderBlockEdges()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, piece);
-    const QpWidePathRestorer restorer;
-    for (bool wide : qpWidePathChoices()) {
-        Palvo::setQpWidePathsAllowed(wide);
+    const QpPathRestorer restorer;
+    for (Palvo::QpPath path : qpPaths()) {
+        QVERIFY(Palvo::setQpPath(path));
         for (int offset = 0; offset <= 140; ++offset) {
             const QByteArray input = QByteArray(offset, 'a') + piece + QByteArray(offset % 7, 'b')
                 + piece + QByteArray(150, 'c');
             QVERIFY2(codec(name)->decode(input, Codec::Lf) == decodeByteWise(name, input),
-                     qPrintable(QString("offset %1, wide %2").arg(offset).arg(wide)));
+                     qPrintable(QString("offset %1, path %2").arg(offset).arg(int(path))));
         }
     }
 }
