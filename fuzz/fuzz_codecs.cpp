@@ -11,10 +11,12 @@
 //
 // "base64" and "b" run all of that once per Base64 kernel path the CPU has,
 // with the same chunking each time: every path must give the plain path's
-// bytes and the same cursors and result after every streaming call.
+// bytes and the same cursors and result after every streaming call. The
+// quoted-printable family does the same with its paths against its baseline.
 #include "fuzzutil.h"
 
 #include "codecs/base64simd_p.h"
+#include "codecs/qpcodecs_p.h"
 
 #include <palvo/codecs.h>
 
@@ -353,7 +355,7 @@ QByteArray expectedRoundTrip(const char *name, const QByteArray &in)
     return in;
 }
 
-// What one codec made of the payload, for comparing the Base64 paths.
+// What one codec made of the payload, for comparing the kernel paths.
 struct Outcome {
     QByteArray decoded;
     Trace decodeTrace;
@@ -412,6 +414,32 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
         std::unique_ptr<Palvo::Decoder> probe(codec->makeDecoder(nl));
         if (!probe)
             return;
+    }
+    const bool qpFamily = !std::strcmp(name, "quoted-printable") || !std::strcmp(name, "q")
+        || !std::strcmp(name, "x-zemb-rfc2231");
+    if (qpFamily) {
+        // Every path of the family against the baseline, as for Base64.
+        fuzz::check(Palvo::setQpPath(Palvo::QpPath::Baseline), "the QP baseline is unavailable");
+        const Outcome baseline = checkCodec(name, codec, payload, nl, seed);
+        for (Palvo::QpPath path : {Palvo::QpPath::Ssse3, Palvo::QpPath::Avx512Vbmi2}) {
+            if (!Palvo::setQpPath(path))
+                continue;
+            const Outcome wide = checkCodec(name, codec, payload, nl, seed);
+            const auto agree = [&](bool same, const char *what) {
+                if (!same) {
+                    std::fprintf(stderr, "%s on QP path %d:\n", name, int(path));
+                    fuzz::fail(what, payload);
+                }
+            };
+            agree(wide.decoded == baseline.decoded, "a QP path decodes unlike the baseline");
+            agree(wide.decodeTrace == baseline.decodeTrace,
+                  "a QP path moves the decoder's cursors unlike the baseline");
+            agree(wide.encoded == baseline.encoded, "a QP path encodes unlike the baseline");
+            agree(wide.encodeTrace == baseline.encodeTrace,
+                  "a QP path moves the encoder's cursors unlike the baseline");
+        }
+        Palvo::setQpPath(Palvo::bestQpPath());
+        return;
     }
     if (std::strcmp(name, "base64") && std::strcmp(name, "b")) {
         checkCodec(name, codec, payload, nl, seed);

@@ -380,6 +380,23 @@ PALVO_TARGET_AVX512 inline __m512i hexDigitsAvx512(__m512i v, __mmask64 &isHex)
     return _mm512_mask_mov_epi8(_mm512_add_epi8(letter, _mm512_set1_epi8(10)), isDigit, digit);
 }
 
+// Which bytes of a decoder block stay, from where its escapes, their kinds
+// and its CRs are; false for a block with a malformed escape or a lone CR,
+// which the byte-wise rules decide. @p spill tells how many bytes of the
+// next block an escape at the end of this one takes.
+struct BlockBytes {
+    quint64 escapes, crs, hexEscapes, softLf, softCrLf, crLf;
+};
+inline bool keptBlockBytes(const BlockBytes &b, quint64 &keep, int &spill)
+{
+    if ((b.escapes & ~(b.hexEscapes | b.softLf | b.softCrLf)) | (b.crs & ~b.crLf))
+        return false;
+    const quint64 taken3 = b.hexEscapes | b.softCrLf;
+    keep = ~((taken3 << 1) | (taken3 << 2) | b.softLf | (b.softLf << 1) | b.softCrLf | b.crLf);
+    spill = (taken3 >> 63) ? 2 : int(((taken3 >> 62) | (b.softLf >> 63)) & 1);
+    return true;
+}
+
 // One 64-byte block of the decoders in their plain state, when all its
 // escapes are well formed and every CR in it starts a CR LF: the escapes'
 // values go where their escape characters were, the rest of each escape,
@@ -411,10 +428,12 @@ PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escap
     const __mmask64 cr1 = _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\r'));
     const __mmask64 lf2 = _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\n'));
     const __mmask64 hexEscapes = escapes & hex1 & hex2;
-    const __mmask64 softLf = escapes & lf1;
-    const __mmask64 softCrLf = escapes & cr1 & lf2;
-    const __mmask64 crLf = crs & lf1; // includes the CR of a soft CR LF
-    if ((escapes & ~(hexEscapes | softLf | softCrLf)) | (crs & ~crLf))
+    // crLf includes the CR of a soft CR LF.
+    const BlockBytes bytes = {escapes, crs, hexEscapes, escapes & lf1, escapes & cr1 & lf2,
+                              crs & lf1};
+    quint64 keep;
+    int spill;
+    if (!keptBlockBytes(bytes, keep, spill))
         return false;
     // The high digit's shift spills into the next byte's low half, which
     // the mask clears.
@@ -422,13 +441,8 @@ PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escap
         _mm512_and_si512(_mm512_slli_epi16(high, 4), _mm512_set1_epi8(char(0xF0))),
         _mm512_and_si512(low, _mm512_set1_epi8(0x0F)));
     const __m512i out = _mm512_mask_mov_epi8(text, hexEscapes, values);
-    const __mmask64 taken3 = hexEscapes | softCrLf;
-    const __mmask64 drop = (taken3 << 1) | (taken3 << 2) | softLf | (softLf << 1) | softCrLf | crLf;
-    const __mmask64 keep = ~drop;
     _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, out));
     o += _mm_popcnt_u64(keep);
-    // An escape at the end of the block takes bytes of the next one.
-    const int spill = (taken3 >> 63) ? 2 : int(((taken3 >> 62) | (softLf >> 63)) & 1);
     p += 64 + spill;
     return true;
 }
@@ -548,6 +562,110 @@ PALVO_TARGET_AVX512_EXPAND const uchar *encodeQpLinesAvx512(const uchar *p, cons
     oRef = o;
     lenRef = len;
     return p;
+}
+
+// The SSSE3 block, for CPUs without VBMI2: the same 64 bytes by the same
+// rules, in four 16-byte windows whose kept bytes are packed eight at a
+// time by a shuffle looked up from which of the eight stay.
+struct PackShuffles {
+    alignas(16) uchar order[256][16];
+};
+constexpr PackShuffles makePackShuffles()
+{
+    PackShuffles t {};
+    for (int keep = 0; keep < 256; ++keep) {
+        int at = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (keep & (1 << i))
+                t.order[keep][at++] = uchar(i);
+        }
+        while (at < 16)
+            t.order[keep][at++] = 0x80;
+    }
+    return t;
+}
+constexpr PackShuffles packShuffles = makePackShuffles();
+
+#define PALVO_TARGET_SSSE3 __attribute__((target("ssse3,popcnt")))
+
+// The values of the hexadecimal digits in @p v, and in @p isHex which bytes
+// are digits at all.
+PALVO_TARGET_SSSE3 inline __m128i hexDigitsSsse3(__m128i v, __m128i &isHex)
+{
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    // Unsigned "at most": the saturated difference is zero.
+    const __m128i isDigit
+        = _mm_cmpeq_epi8(_mm_subs_epu8(digit, _mm_set1_epi8(9)), _mm_setzero_si128());
+    const __m128i isLetter
+        = _mm_cmpeq_epi8(_mm_subs_epu8(letter, _mm_set1_epi8(5)), _mm_setzero_si128());
+    isHex = _mm_or_si128(isDigit, isLetter);
+    return _mm_or_si128(_mm_and_si128(isDigit, digit),
+                        _mm_andnot_si128(isDigit, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+}
+
+PALVO_TARGET_SSSE3 inline quint64 bitsOf(__m128i m, int window)
+{
+    return quint64(uint(_mm_movemask_epi8(m))) << (16 * window);
+}
+
+// decodeBlockAvx512() for SSSE3: reads the 66 bytes from @p p and writes
+// 80 bytes at @p o.
+PALVO_TARGET_SSSE3 bool decodeBlockSsse3(const uchar *&p, char *&o, char escapeChar,
+                                         bool underscoreIsSpace)
+{
+    const auto load = [](const uchar *q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    };
+    __m128i text[4];
+    BlockBytes b = {0, 0, 0, 0, 0, 0};
+    for (int w = 0; w < 4; ++w) {
+        const uchar *const q = p + 16 * w;
+        const __m128i v0 = load(q);
+        const __m128i v1 = load(q + 1);
+        const __m128i v2 = load(q + 2);
+        const __m128i isEscape = _mm_cmpeq_epi8(v0, _mm_set1_epi8(escapeChar));
+        const __m128i isCr = _mm_cmpeq_epi8(v0, _mm_set1_epi8('\r'));
+        const __m128i lf1 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('\n'));
+        const __m128i cr1 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('\r'));
+        const __m128i lf2 = _mm_cmpeq_epi8(v2, _mm_set1_epi8('\n'));
+        b.escapes |= bitsOf(isEscape, w);
+        b.crs |= bitsOf(isCr, w);
+        // No branch on what the window holds: mail text mixes plain
+        // windows and windows with escapes unpredictably.
+        __m128i hex1, hex2;
+        const __m128i high = hexDigitsSsse3(v1, hex1);
+        const __m128i low = hexDigitsSsse3(v2, hex2);
+        const __m128i isHexEscape = _mm_and_si128(isEscape, _mm_and_si128(hex1, hex2));
+        b.hexEscapes |= bitsOf(isHexEscape, w);
+        b.softLf |= bitsOf(_mm_and_si128(isEscape, lf1), w);
+        b.softCrLf |= bitsOf(_mm_and_si128(isEscape, _mm_and_si128(cr1, lf2)), w);
+        b.crLf |= bitsOf(_mm_and_si128(isCr, lf1), w);
+        // The high digit's shift spills into the next byte's low half, which
+        // the mask clears.
+        const __m128i values
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(high, 4), _mm_set1_epi8(char(0xF0))),
+                           _mm_and_si128(low, _mm_set1_epi8(0x0F)));
+        __m128i t = v0;
+        if (underscoreIsSpace)
+            t = _mm_sub_epi8(t, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('_')),
+                                              _mm_set1_epi8('_' - ' ')));
+        text[w] = _mm_or_si128(_mm_andnot_si128(isHexEscape, t), _mm_and_si128(isHexEscape, values));
+    }
+    quint64 keep;
+    int spill;
+    if (!keptBlockBytes(b, keep, spill))
+        return false;
+    for (int half = 0; half < 8; ++half) {
+        const uint kept = uint(keep >> (8 * half)) & 0xFF;
+        __m128i order = _mm_load_si128(reinterpret_cast<const __m128i *>(packShuffles.order[kept]));
+        if (half & 1)
+            order = _mm_add_epi8(order, _mm_set1_epi8(8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_shuffle_epi8(text[half / 2], order));
+        o += _mm_popcnt_u32(kept);
+    }
+    p += 64 + spill;
+    return true;
 }
 
 bool cpuHasAvx512Vbmi2()
@@ -1188,16 +1306,18 @@ void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *cons
         int skip = 0; // bytes of the block that an escape before it took
 #if defined(__x86_64__)
         const bool wide = useAvx512();
+        const bool shuffle = useSsse3();
         const bool underscoreIsSpace = kind[uchar('_')] == PlainSpace;
 #endif
         while (p < blockStop) {
 #if defined(__x86_64__)
-            if (wide) {
+            if (shuffle) {
                 p += skip;
                 skip = 0;
                 if (p >= blockStop)
                     break;
-                if (decodeBlockAvx512(p, o, m_escape, underscoreIsSpace))
+                if (wide ? decodeBlockAvx512(p, o, m_escape, underscoreIsSpace)
+                         : decodeBlockSsse3(p, o, m_escape, underscoreIsSpace))
                     continue;
             }
 #endif
