@@ -226,7 +226,8 @@ void chunkedDecode(benchmark::State &state, const char *codecName, Input which, 
 }
 
 // The quoted-printable family's rows once more for each narrower path the
-// CPU has, as on a CPU without the wider ones ("Palvo/q@ssse3/...").
+// CPU has, as on a CPU without the wider ones ("Palvo/q@ssse3/..."; the
+// baseline is SSE2 on x86-64).
 template<void (*Run)(benchmark::State &, const char *, Input, Base64Path)>
 void onQpPath(benchmark::State &state, const char *codecName, Input which, Base64Path path,
               Palvo::QpPath qpPath)
@@ -234,23 +235,6 @@ void onQpPath(benchmark::State &state, const char *codecName, Input which, Base6
     Palvo::setQpPath(qpPath);
     Run(state, codecName, which, path);
     Palvo::setQpPath(Palvo::bestQpPath());
-}
-
-const char *qpPathName(Palvo::QpPath path)
-{
-    switch (path) {
-    case Palvo::QpPath::Baseline:
-#if defined(__x86_64__)
-        return "sse2";
-#else
-        return "plain";
-#endif
-    case Palvo::QpPath::Ssse3:
-        return "ssse3";
-    case Palvo::QpPath::Avx512Vbmi2:
-        return "avx512vbmi2";
-    }
-    return "unknown";
 }
 
 // The floor for any conversion of the same 8 MiB: std::memcpy of the random
@@ -397,7 +381,8 @@ void registerAll()
             for (Palvo::QpPath qpPath : {Palvo::QpPath::Ssse3, Palvo::QpPath::Baseline}) {
                 if (!qpFamily || qpPath == Palvo::bestQpPath() || !Palvo::qpPathAvailable(qpPath))
                     continue;
-                const std::string row = std::string("Palvo/") + name + "@" + qpPathName(qpPath);
+                const std::string row
+                    = std::string("Palvo/") + name + "@" + Palvo::qpPathName(qpPath);
                 add(row + "/encode/one-call" + suffix, onQpPath<oneCallEncode>, name, which, best,
                     qpPath);
                 add(row + "/encode/4KiB" + suffix, onQpPath<chunkedEncode>, name, which, best,
@@ -491,18 +476,18 @@ void printSummary(const SummaryReporter &reporter)
     }
     std::printf("\n%-22s %-15s %-15s %-15s %-15s\n", "quoted-printable", "Palvo random",
                 "GMime random", "Palvo mail", "GMime mail");
-    for (const char *variant : {"", "@ssse3", "@sse2"}) {
+    for (const char *variant : {"", "@ssse3", "@baseline"}) {
         for (const char *op :
              {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
             std::printf("%-22s", (std::string(op) + variant).c_str());
             for (const char *in : {"random", "mail"}) {
                 const std::string tail = std::string("/") + op + "/" + in;
                 const double gmime = reporter.rate("GMime/quoted-printable" + tail);
-                std::printf(" %s",
-                            cell(reporter.rate(std::string("Palvo/quoted-printable") + variant
-                                               + tail),
-                                 gmime)
-                                .c_str());
+                std::printf(
+                    " %s",
+                    cell(reporter.rate(std::string("Palvo/quoted-printable") + variant + tail),
+                         gmime)
+                        .c_str());
                 std::printf(" %s", cell(gmime, 0).c_str());
             }
             std::printf("\n");

@@ -69,7 +69,6 @@ constexpr std::array<quint32, 256> decode1 = makeShiftedTable(12);
 constexpr std::array<quint32, 256> decode2 = makeShiftedTable(6);
 constexpr std::array<quint32, 256> decode3 = makeShiftedTable(0);
 
-
 } // namespace
 
 // ---------------------------------------------------------------- codecs

@@ -45,9 +45,8 @@ __attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *fr
 }
 
 // Encodes blocks of 4 groups while @p groups allows and 16 bytes are readable.
-__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor,
-                                                        const uchar *inEnd, qptrdiff &groups,
-                                                        char *&outCursor)
+__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
+                                                        qptrdiff &groups, char *&outCursor)
 {
     const uchar *in = inCursor;
     char *out = outCursor;
@@ -117,9 +116,8 @@ inline void takeGroupsAndSkip(const uchar *decoded, const uchar *&in, uchar *&ou
     out += 3 * Groups;
 }
 
-__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor,
-                                                        const uchar *inEnd, uchar *&outCursor,
-                                                        const uchar *outEnd)
+__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
+                                                        uchar *&outCursor, const uchar *outEnd)
 {
     const uchar *in = inCursor;
     uchar *out = outCursor;
@@ -205,9 +203,9 @@ PALVO_TARGET_AVX2 inline __m256i encodeBlockAvx2(const uchar *from)
         '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62,
         '/' - 63, 0, 0);
     // The upper lane takes bytes 12 to 27, so each lane holds four groups.
-    const __m256i raw = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from)),
-        _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    const __m256i raw
+        = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(from)),
+                                      _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
     const __m256i v = _mm256_shuffle_epi8(raw, spread);
     const __m256i hi = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0fc0fc00)),
                                           _mm256_set1_epi32(0x04000040));
@@ -279,14 +277,12 @@ struct Avx2Decoding {
 PALVO_TARGET_AVX2 inline Avx2Decoding avx2Decoding()
 {
     Avx2Decoding d;
-    d.loClasses = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                                   0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11,
-                                   0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B,
-                                   0x1B, 0x1A);
-    d.hiClasses = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
-                                   0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02,
-                                   0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-                                   0x10, 0x10);
+    d.loClasses = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                   0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                   0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    d.hiClasses = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                   0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                   0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
     d.roll = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19,
                               4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
     d.nibble = _mm256_set1_epi8(0x0F);
@@ -352,8 +348,10 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
             // second, and a fixed stride. With the output full afterwards
             // the byte-wise path would leave that byte unread.
             if (inEnd - in >= 77 && outEnd - out > 57 && skippedBetweenGroups[in[76]]) {
-                const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
-                const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
+                const __m256i second
+                    = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
+                const __m256i third
+                    = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
                 if ((alphabetBitsAvx2(second, d) & alphabetBitsAvx2(third, d)) == 0xFFFFFFFFu) {
                     store24(out, decodeWindowAvx2(chars, d));
                     store24(out + 24, decodeWindowAvx2(second, d));
@@ -455,8 +453,7 @@ constexpr ByteVector lineTail = makeLineTail();
 
 constexpr ByteVector makeAlphabet()
 {
-    constexpr char alphabet[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     ByteVector t {};
     for (int i = 0; i < 64; ++i)
         t.v[i] = uchar(alphabet[i]);
@@ -505,8 +502,7 @@ struct ValueTable {
 };
 constexpr ValueTable makeValueTable()
 {
-    constexpr char alphabet[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     ValueTable t {};
     for (uchar &v : t.v)
         v = 0x80;
@@ -689,8 +685,7 @@ PALVO_TARGET_AVX512 void decodeBlocksAvx512(const uchar *&inCursor, const uchar 
     outCursor = out;
 }
 
-constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512,
-                                         decodeBlocksAvx512};
+constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512, decodeBlocksAvx512};
 
 #endif // PALVO_HAVE_X86_INTRINSICS
 

@@ -252,20 +252,22 @@ constexpr QpShuffleTables qpShuffleTables = makeQpShuffleTables();
 
 struct QpShuffledUnits {
     __attribute__((target("ssse3,popcnt"))) char *operator()(__m128i v, const uchar *, uint escaped,
-                                                      int take, char *o) const
+                                                             int take, char *o) const
     {
-        const __m128i hexDigits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upperHexDigits));
+        const __m128i hexDigits
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upperHexDigits));
         const __m128i nibble = _mm_set1_epi8(0x0F);
-        const __m128i high = _mm_shuffle_epi8(hexDigits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+        const __m128i high
+            = _mm_shuffle_epi8(hexDigits, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
         const __m128i low = _mm_shuffle_epi8(hexDigits, _mm_and_si128(v, nibble));
         const __m128i pads = _mm_set1_epi8('=');
         const __m128i charsHigh0 = _mm_unpacklo_epi32(v, high); // c0-3 h0-3 c4-7 h4-7
         const __m128i lowPads0 = _mm_unpacklo_epi32(low, pads);
         const __m128i charsHigh1 = _mm_unpackhi_epi32(v, high);
         const __m128i lowPads1 = _mm_unpackhi_epi32(low, pads);
-        const __m128i sources[4] = {
-            _mm_unpacklo_epi64(charsHigh0, lowPads0), _mm_unpackhi_epi64(charsHigh0, lowPads0),
-            _mm_unpacklo_epi64(charsHigh1, lowPads1), _mm_unpackhi_epi64(charsHigh1, lowPads1)};
+        const __m128i sources[4]
+            = {_mm_unpacklo_epi64(charsHigh0, lowPads0), _mm_unpackhi_epi64(charsHigh0, lowPads0),
+               _mm_unpacklo_epi64(charsHigh1, lowPads1), _mm_unpackhi_epi64(charsHigh1, lowPads1)};
         const uint taken = (1u << take) - 1;
         for (int q = 0; q < 4; ++q) {
             const uint mask = (escaped >> (4 * q)) & 0xF;
@@ -290,13 +292,11 @@ struct QpShuffledUnits {
 // short of the input's end and room for six output bytes per input byte;
 // writes up to 16 bytes past its last unit.
 template<typename Units>
-__attribute__((always_inline)) inline const uchar *walkQpLines(const uchar *p, const uchar *stop,
-                                                               char *&oRef, int &lenRef,
-                                                               bool crlf, Units units)
+__attribute__((always_inline)) inline const uchar *
+walkQpLines(const uchar *p, const uchar *stop, char *&oRef, int &lenRef, bool crlf, Units units)
 {
-    const auto load = [](const uchar *q) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-    };
+    const auto load
+        = [](const uchar *q) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q)); };
     char *o = oRef;
     int len = lenRef;
     while (stop - p >= 16) {
@@ -305,14 +305,15 @@ __attribute__((always_inline)) inline const uchar *walkQpLines(const uchar *p, c
         const __m128i v0 = load(p);
         const __m128i v1 = load(p + 1);
         const __m128i lf1 = _mm_cmpeq_epi8(v1, _mm_set1_epi8('\n'));
-        const __m128i breaks = _mm_or_si128(
-            _mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')),
-            _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), lf1));
+        const __m128i breaks
+            = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')),
+                           _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')), lf1));
         const __m128i tab = _mm_cmpeq_epi8(v0, _mm_set1_epi8('\t'));
         const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8(' ')), tab);
-        const __m128i endsHere = _mm_or_si128(
-            lf1, _mm_and_si128(_mm_cmpeq_epi8(v1, _mm_set1_epi8('\r')),
-                               _mm_cmpeq_epi8(load(p + 2), _mm_set1_epi8('\n'))));
+        const __m128i endsHere
+            = _mm_or_si128(lf1,
+                           _mm_and_si128(_mm_cmpeq_epi8(v1, _mm_set1_epi8('\r')),
+                                         _mm_cmpeq_epi8(load(p + 2), _mm_set1_epi8('\n'))));
         const uint structural
             = uint(_mm_movemask_epi8(_mm_or_si128(breaks, _mm_and_si128(blank, endsHere))));
         // Below 0x20 but the tab, 0x7F and up, and "=".
@@ -356,9 +357,8 @@ inline const uchar *encodeQpLinesSse2(const uchar *p, const uchar *stop, char *&
 }
 
 #if defined(__x86_64__)
-__attribute__((target("ssse3,popcnt"))) const uchar *encodeQpLinesSsse3(const uchar *p,
-                                                                 const uchar *stop, char *&o,
-                                                                 int &len, bool crlf)
+__attribute__((target("ssse3,popcnt"))) const uchar *
+encodeQpLinesSsse3(const uchar *p, const uchar *stop, char *&o, int &len, bool crlf)
 {
     return walkQpLines(p, stop, o, len, crlf, QpShuffledUnits());
 }
@@ -429,8 +429,8 @@ PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escap
     const __mmask64 lf2 = _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\n'));
     const __mmask64 hexEscapes = escapes & hex1 & hex2;
     // crLf includes the CR of a soft CR LF.
-    const BlockBytes bytes = {escapes, crs, hexEscapes, escapes & lf1, escapes & cr1 & lf2,
-                              crs & lf1};
+    const BlockBytes bytes
+        = {escapes, crs, hexEscapes, escapes & lf1, escapes & cr1 & lf2, crs & lf1};
     quint64 keep;
     int spill;
     if (!keptBlockBytes(bytes, keep, spill))
@@ -447,7 +447,7 @@ PALVO_TARGET_AVX512 bool decodeBlockAvx512(const uchar *&p, char *&o, char escap
     return true;
 }
 
-#define PALVO_TARGET_AVX512_EXPAND                                                              \
+#define PALVO_TARGET_AVX512_EXPAND                                                                 \
     __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
 
 // Each output place of the expansion below: byte j / 3, its three places
@@ -498,8 +498,7 @@ PALVO_TARGET_AVX512_EXPAND inline void expandQpPiece(__m512i v, int piece, quint
 // Needs @p stop two bytes short of the input's end and room for six output
 // bytes per input byte; writes up to 64 bytes past its last unit.
 PALVO_TARGET_AVX512_EXPAND const uchar *encodeQpLinesAvx512(const uchar *p, const uchar *stop,
-                                                            char *&oRef, int &lenRef,
-                                                            bool crlf)
+                                                            char *&oRef, int &lenRef, bool crlf)
 {
     char *o = oRef;
     int len = lenRef;
@@ -614,9 +613,8 @@ PALVO_TARGET_SSSE3 inline quint64 bitsOf(__m128i m, int window)
 PALVO_TARGET_SSSE3 bool decodeBlockSsse3(const uchar *&p, char *&o, char escapeChar,
                                          bool underscoreIsSpace)
 {
-    const auto load = [](const uchar *q) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-    };
+    const auto load
+        = [](const uchar *q) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q)); };
     __m128i text[4];
     BlockBytes b = {0, 0, 0, 0, 0, 0};
     for (int w = 0; w < 4; ++w) {
@@ -648,9 +646,10 @@ PALVO_TARGET_SSSE3 bool decodeBlockSsse3(const uchar *&p, char *&o, char escapeC
                            _mm_and_si128(low, _mm_set1_epi8(0x0F)));
         __m128i t = v0;
         if (underscoreIsSpace)
-            t = _mm_sub_epi8(t, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('_')),
-                                              _mm_set1_epi8('_' - ' ')));
-        text[w] = _mm_or_si128(_mm_andnot_si128(isHexEscape, t), _mm_and_si128(isHexEscape, values));
+            t = _mm_sub_epi8(
+                t, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('_')), _mm_set1_epi8('_' - ' ')));
+        text[w]
+            = _mm_or_si128(_mm_andnot_si128(isHexEscape, t), _mm_and_si128(isHexEscape, values));
     }
     quint64 keep;
     int spill;
@@ -711,8 +710,9 @@ bool qpPathAvailable(QpPath path)
         return true;
 #if defined(__x86_64__)
     case QpPath::Ssse3: {
-        static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3")
-                                 && __builtin_cpu_supports("popcnt"));
+        static const bool has
+            = (__builtin_cpu_init(),
+               __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"));
         return has;
     }
     case QpPath::Avx512Vbmi2: {
@@ -740,8 +740,6 @@ bool setQpPath(QpPath path)
     return true;
 }
 
-namespace {
-
 QpPath qpPath()
 {
     int path = activeQpPath.load(std::memory_order_relaxed);
@@ -751,6 +749,21 @@ QpPath qpPath()
     }
     return QpPath(path);
 }
+
+const char *qpPathName(QpPath path)
+{
+    switch (path) {
+    case QpPath::Baseline:
+        return "baseline";
+    case QpPath::Ssse3:
+        return "ssse3";
+    case QpPath::Avx512Vbmi2:
+        return "avx512vbmi2";
+    }
+    return "unknown";
+}
+
+namespace {
 
 bool useAvx512()
 {

@@ -16,8 +16,11 @@ bool qpPathAvailable(QpPath path);
 // For tests and benchmarks only, to reach the paths below the best one:
 // caps the paths at @p path; false, changing nothing, if the CPU lacks it.
 bool setQpPath(QpPath path);
-// The best path the CPU has.
+// The best path the CPU has, and the one in use.
 QpPath bestQpPath();
+QpPath qpPath();
+// "baseline", "ssse3", "avx512vbmi2".
+const char *qpPathName(QpPath path);
 
 // "quoted-printable": RFC 2045 6.7.
 class QuotedPrintableCodec : public Codec

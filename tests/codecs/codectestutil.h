@@ -4,6 +4,7 @@
 #define PALVO_CODECTESTUTIL_H
 
 #include "codecs/base64simd_p.h"
+#include "codecs/qpcodecs_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -11,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -85,6 +87,26 @@ inline RequestedBase64Path requestedBase64Path()
             QCOMPARE(QByteArray(Palvo::base64PathName(Palvo::base64Path())), requested_.name);     \
         }                                                                                          \
         qInfo("Base64 path: %s", Palvo::base64PathName(Palvo::base64Path()));                      \
+    } while (false)
+
+// The same for the quoted-printable family and PALVO_QP_PATH.
+#define PALVO_FORCE_QP_PATH_FROM_ENVIRONMENT()                                                     \
+    do {                                                                                           \
+        const QByteArray name_ = qgetenv("PALVO_QP_PATH");                                         \
+        if (!name_.isEmpty()) {                                                                    \
+            const Palvo::QpPath paths_[]                                                           \
+                = {Palvo::QpPath::Baseline, Palvo::QpPath::Ssse3, Palvo::QpPath::Avx512Vbmi2};     \
+            const Palvo::QpPath *path_                                                             \
+                = std::find_if(std::begin(paths_), std::end(paths_),                               \
+                               [&](Palvo::QpPath p) { return name_ == Palvo::qpPathName(p); });    \
+            QVERIFY2(path_ != std::end(paths_),                                                    \
+                     ("PALVO_QP_PATH names no quoted-printable path: " + name_).constData());      \
+            if (!Palvo::qpPathAvailable(*path_))                                                   \
+                QSKIP(("Quoted-printable path " + name_ + " is not available on this CPU")         \
+                          .constData());                                                           \
+            QVERIFY(Palvo::setQpPath(*path_));                                                     \
+        }                                                                                          \
+        qInfo("Quoted-printable path: %s", Palvo::qpPathName(Palvo::qpPath()));                    \
     } while (false)
 
 namespace {

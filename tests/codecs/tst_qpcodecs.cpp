@@ -78,12 +78,18 @@ QVector<Palvo::QpPath> qpPaths()
     return paths;
 }
 
-// Puts the best path back when a test ends, also when it fails.
-struct QpPathRestorer {
+// Puts the path back that was in use when it was made, also when a test
+// fails.
+class QpPathRestorer
+{
+public:
     QpPathRestorer() = default;
     QpPathRestorer(const QpPathRestorer &) = delete;
     QpPathRestorer &operator=(const QpPathRestorer &) = delete;
-    ~QpPathRestorer() { Palvo::setQpPath(Palvo::bestQpPath()); }
+    ~QpPathRestorer() { Palvo::setQpPath(m_saved); }
+
+private:
+    const Palvo::QpPath m_saved = Palvo::qpPath();
 };
 
 QByteArray encodeByteWise(const char *name, Codec::NewlineType newline, const QByteArray &input)
@@ -119,6 +125,7 @@ class TestQpCodecs : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void encode_data();
@@ -148,6 +155,11 @@ private slots:
 
 // Nothing in here should make the codecs log: decoders are made for LF, and
 // the one-call bounds are never too small.
+void TestQpCodecs::initTestCase()
+{
+    PALVO_FORCE_QP_PATH_FROM_ENVIRONMENT();
+}
+
 void TestQpCodecs::init()
 {
     loggedMessages.clear();
@@ -209,8 +221,8 @@ void TestQpCodecs::encode_data()
         << qp << 0 << QByteArray(73, 'x') + "=y" << QByteArray(73, 'x') + "=\n=3Dy";
     QTest::newRow("qp-escape-mid-line-at-72")
         << qp << 0 << QByteArray(72, 'x') + "=y" << QByteArray(72, 'x') + "=3D=\ny";
-    QTest::newRow("qp-blank-ends-line-at-76") << qp << 0 << QByteArray(73, 'x') + " \nF"
-                                              << QByteArray(73, 'x') + "=20\n=46";
+    QTest::newRow("qp-blank-ends-line-at-76")
+        << qp << 0 << QByteArray(73, 'x') + " \nF" << QByteArray(73, 'x') + "=20\n=46";
     QTest::newRow("qp-blank-ends-long-line") << qp << 0 << QByteArray(74, 'x') + " \n"
                                              << QByteArray(74, 'x') + "=\n=20\n";
 
@@ -518,7 +530,9 @@ void TestQpCodecs::encoderWindowEdges_data()
     QTest::addColumn<QByteArray>("piece");
     const QByteArray qp = "quoted-printable";
     for (const char *piece : {" \n", "\t\r\n", " \r\r\n", "\r\n", "\r", "=", "\xe9\xff", "F", ".",
-                              " ", "=\n", "\n.", "\nF", "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"})
+                              " ", "=\n", "\n.", "\nF",
+                              "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"
+                              "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"})
         QTest::addRow("qp-%s", QByteArray(piece).toPercentEncoding().constData())
             << qp << QByteArray(piece);
     QTest::newRow("q-mixed") << QByteArray("q") << QByteArray("\xe9 (_?=");
@@ -542,7 +556,8 @@ void TestQpCodecs::encoderWindowEdges()
                 const QByteArray input = QByteArray(offset, 'x') + piece
                     + QByteArray(offset % 17, 'y') + piece + QByteArray(offset % 5, ' ') + piece
                     + QByteArray(90, 'z');
-                QVERIFY2(codec(name)->encode(input, newline) == encodeByteWise(name, newline, input),
+                QVERIFY2(codec(name)->encode(input, newline)
+                             == encodeByteWise(name, newline, input),
                          qPrintable(QString("offset %1, path %2").arg(offset).arg(int(path))));
             }
         }

@@ -156,6 +156,7 @@ QtMessageHandler previousHandler = nullptr;
 void TestStreaming::initTestCase()
 {
     PALVO_FORCE_BASE64_PATH_FROM_ENVIRONMENT();
+    PALVO_FORCE_QP_PATH_FROM_ENVIRONMENT();
 }
 
 void TestStreaming::init()
