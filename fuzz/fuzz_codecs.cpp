@@ -393,6 +393,25 @@ Outcome checkCodec(const char *name, const Codec *codec, const QByteArray &paylo
     return outcome;
 }
 
+// Fails unless @p wide, what a codec made of @p payload on the kernel path
+// @p pathName, is what it made on the narrowest path, @p narrowest.
+void requireSameOutcome(const char *name, const char *pathName, const Outcome &wide,
+                        const Outcome &narrowest, const QByteArray &payload)
+{
+    const auto agree = [&](bool same, const char *what) {
+        if (!same) {
+            std::fprintf(stderr, "%s on the %s path:\n", name, pathName);
+            fuzz::fail(what, payload);
+        }
+    };
+    agree(wide.decoded == narrowest.decoded, "a kernel path decodes unlike the narrowest");
+    agree(wide.decodeTrace == narrowest.decodeTrace,
+          "a kernel path moves the decoder's cursors unlike the narrowest");
+    agree(wide.encoded == narrowest.encoded, "a kernel path encodes unlike the narrowest");
+    agree(wide.encodeTrace == narrowest.encodeTrace,
+          "a kernel path moves the encoder's cursors unlike the narrowest");
+}
+
 constexpr Palvo::Base64Path base64Paths[]
     = {Palvo::Base64Path::Plain, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
        Palvo::Base64Path::Avx512Vbmi};
@@ -424,19 +443,8 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
         for (Palvo::QpPath path : {Palvo::QpPath::Ssse3, Palvo::QpPath::Avx512Vbmi2}) {
             if (!Palvo::setQpPath(path))
                 continue;
-            const Outcome wide = checkCodec(name, codec, payload, nl, seed);
-            const auto agree = [&](bool same, const char *what) {
-                if (!same) {
-                    std::fprintf(stderr, "%s on QP path %d:\n", name, int(path));
-                    fuzz::fail(what, payload);
-                }
-            };
-            agree(wide.decoded == baseline.decoded, "a QP path decodes unlike the baseline");
-            agree(wide.decodeTrace == baseline.decodeTrace,
-                  "a QP path moves the decoder's cursors unlike the baseline");
-            agree(wide.encoded == baseline.encoded, "a QP path encodes unlike the baseline");
-            agree(wide.encodeTrace == baseline.encodeTrace,
-                  "a QP path moves the encoder's cursors unlike the baseline");
+            requireSameOutcome(name, Palvo::qpPathName(path),
+                               checkCodec(name, codec, payload, nl, seed), baseline, payload);
         }
         Palvo::setQpPath(Palvo::bestQpPath());
         return;
@@ -452,19 +460,8 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
     for (Palvo::Base64Path path : base64Paths) {
         if (path == Palvo::Base64Path::Plain || !Palvo::setBase64Path(path))
             continue;
-        const Outcome wide = checkCodec(name, codec, payload, nl, seed);
-        const auto agree = [&](bool same, const char *what) {
-            if (!same) {
-                std::fprintf(stderr, "%s on the %s path:\n", name, Palvo::base64PathName(path));
-                fuzz::fail(what, payload);
-            }
-        };
-        agree(wide.decoded == plain.decoded, "a Base64 path decodes unlike plain");
-        agree(wide.decodeTrace == plain.decodeTrace,
-              "a Base64 path moves the decoder's cursors unlike plain");
-        agree(wide.encoded == plain.encoded, "a Base64 path encodes unlike plain");
-        agree(wide.encodeTrace == plain.encodeTrace,
-              "a Base64 path moves the encoder's cursors unlike plain");
+        requireSameOutcome(name, Palvo::base64PathName(path),
+                           checkCodec(name, codec, payload, nl, seed), plain, payload);
     }
     Palvo::setBase64Path(active);
 }

@@ -226,7 +226,6 @@ struct QpTableUnits {
 // do not advance the output, so the next store covers them.
 struct QpShuffleTables {
     alignas(16) uchar shuffles[16][16];
-    uchar widths[16];
 };
 constexpr QpShuffleTables makeQpShuffleTables()
 {
@@ -242,7 +241,6 @@ constexpr QpShuffleTables makeQpShuffleTables()
                 t.shuffles[mask][at++] = uchar(i);
             }
         }
-        t.widths[mask] = uchar(at);
         while (at < 16)
             t.shuffles[mask][at++] = 0x80;
     }
