@@ -15,6 +15,41 @@ namespace {
 
 #ifdef PALVO_HAVE_X86_INTRINSICS
 
+// The kernels' line loop: whole "base64" lines of 57 bytes, each after the
+// line break that ends the full line before it, while @p Readable input
+// bytes and the line fit; @p WriteLine writes one line's 76 characters.
+// Inlined into each kernel, with the break's size a constant.
+using LineWriter = void (*)(const uchar *in, const uchar *inEnd, char *line);
+
+template<bool CrLf, qptrdiff Readable, LineWriter WriteLine>
+__attribute__((always_inline)) inline void encodeLinesOf(const uchar *&inCursor, const uchar *inEnd,
+                                                         char *&outCursor, const char *outEnd)
+{
+    constexpr qptrdiff breakSize = CrLf ? 2 : 1;
+    const uchar *in = inCursor;
+    char *out = outCursor;
+    while (inEnd - in >= Readable && outEnd - out >= 76 + breakSize) {
+        if (CrLf)
+            out[0] = '\r';
+        out[breakSize - 1] = '\n';
+        WriteLine(in, inEnd, out + breakSize);
+        in += 57;
+        out += breakSize + 76;
+    }
+    inCursor = in;
+    outCursor = out;
+}
+
+template<qptrdiff Readable, LineWriter WriteLine>
+__attribute__((always_inline)) inline void
+encodeLinesWith(const uchar *&in, const uchar *inEnd, char *&out, const char *outEnd, bool crlf)
+{
+    if (crlf)
+        encodeLinesOf<true, Readable, WriteLine>(in, inEnd, out, outEnd);
+    else
+        encodeLinesOf<false, Readable, WriteLine>(in, inEnd, out, outEnd);
+}
+
 // ---------------------------------------------------------------- SSSE3
 // 12 bytes to 16 characters and back, with the bit layout of the scalar
 // paths. The decoder's block accepts only 16 alphabet characters; anything
@@ -73,33 +108,25 @@ __attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor, 
 
 // Writes whole "base64" lines, each after the line break that ends the full
 // line before it, while 64 bytes are readable and the line fits.
-__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&inCursor, const uchar *inEnd,
-                                                       char *&outCursor, const char *outEnd,
-                                                       bool crlf)
+// One "base64" line: the 76 characters of the 57 bytes at @p in (of which
+// 64 are readable) at @p line.
+__attribute__((target("ssse3"))) inline void encodeLineSsse3(const uchar *in, const uchar *,
+                                                             char *line)
 {
-    const qptrdiff breakSize = crlf ? 2 : 1;
-    const uchar *in = inCursor;
-    char *out = outCursor;
-    while (inEnd - in >= 64 && outEnd - out >= 76 + breakSize) {
-        if (crlf)
-            out[0] = '\r';
-        out[breakSize - 1] = '\n';
-        out += breakSize;
-        for (int block = 0; block < 4; ++block) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), encodeBlockSsse3(in));
-            in += 12;
-            out += 16;
-        }
-        // The last three groups: 12 of the 16 characters.
-        const __m128i tail = encodeBlockSsse3(in);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), tail);
-        const quint32 last = quint32(_mm_cvtsi128_si32(_mm_srli_si128(tail, 8)));
-        std::memcpy(out + 8, &last, 4);
-        in += 9;
-        out += 12;
-    }
-    inCursor = in;
-    outCursor = out;
+    for (int block = 0; block < 4; ++block)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 16 * block),
+                         encodeBlockSsse3(in + 12 * block));
+    // The last three groups: 12 of the 16 characters.
+    const __m128i tail = encodeBlockSsse3(in + 48);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(line + 64), tail);
+    const quint32 last = quint32(_mm_cvtsi128_si32(_mm_srli_si128(tail, 8)));
+    std::memcpy(line + 72, &last, 4);
+}
+
+__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const uchar *inEnd,
+                                                       char *&out, const char *outEnd, bool crlf)
+{
+    encodeLinesWith<64, encodeLineSsse3>(in, inEnd, out, outEnd, crlf);
 }
 
 // Decodes whole groups of alphabet characters, 16 characters at a time,
@@ -235,37 +262,19 @@ PALVO_TARGET_AVX2 void encodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
     encodeBlocksSsse3(inCursor, inEnd, groups, outCursor);
 }
 
-template<bool CrLf>
-PALVO_TARGET_AVX2 inline void encodeLinesAvx2Of(const uchar *&inCursor, const uchar *inEnd,
-                                                char *&outCursor, const char *outEnd)
+// One line from 65 readable bytes: the third block overlaps the second by
+// 20 characters, so three plain stores write it.
+PALVO_TARGET_AVX2 inline void encodeLineAvx2(const uchar *in, const uchar *, char *line)
 {
-    constexpr qptrdiff breakSize = CrLf ? 2 : 1;
-    const uchar *in = inCursor;
-    char *out = outCursor;
-    // The third block overlaps the second by 20 characters, so three plain
-    // stores write the line.
-    while (inEnd - in >= 65 && outEnd - out >= 76 + breakSize) {
-        if (CrLf)
-            out[0] = '\r';
-        out[breakSize - 1] = '\n';
-        char *const line = out + breakSize;
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAvx2(in + 24));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 44), encodeBlockAvx2(in + 33));
-        in += 57;
-        out = line + 76;
-    }
-    inCursor = in;
-    outCursor = out;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAvx2(in + 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 44), encodeBlockAvx2(in + 33));
 }
 
 PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
                                        const char *outEnd, bool crlf)
 {
-    if (crlf)
-        encodeLinesAvx2Of<true>(in, inEnd, out, outEnd);
-    else
-        encodeLinesAvx2Of<false>(in, inEnd, out, outEnd);
+    encodeLinesWith<65, encodeLineAvx2>(in, inEnd, out, outEnd, crlf);
 }
 
 // The decoding steps of one 32-character window, with the classes, offsets
@@ -556,39 +565,22 @@ PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&inCursor, const uchar 
     groups = 0;
 }
 
-template<bool CrLf>
-PALVO_TARGET_AVX512 inline void encodeLinesAvx512Of(const uchar *&inCursor, const uchar *inEnd,
-                                                    char *&outCursor, const char *outEnd)
+// One line from 57 readable bytes.
+PALVO_TARGET_AVX512 inline void encodeLineAvx512(const uchar *in, const uchar *inEnd, char *line)
 {
-    constexpr qptrdiff breakSize = CrLf ? 2 : 1;
-    const __m512i tailGroups = _mm512_load_si512(lineTail.v);
-    const uchar *in = inCursor;
-    char *out = outCursor;
-    while (inEnd - in >= 57 && outEnd - out >= 76 + breakSize) {
-        if (CrLf)
-            out[0] = '\r';
-        out[breakSize - 1] = '\n';
-        char *const line = out + breakSize;
-        const __m512i bytes = loadUpTo64(in, inEnd - in);
-        _mm512_storeu_si512(line, encodeGroups512(bytes));
-        // Characters 60 to 75, overlapping the first store by one group:
-        // plain stores are much cheaper than masked ones.
-        const __m512i tail = encodeGroups512(_mm512_permutexvar_epi8(tailGroups, bytes));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 60), _mm512_castsi512_si128(tail));
-        in += 57;
-        out = line + 76;
-    }
-    inCursor = in;
-    outCursor = out;
+    const __m512i bytes = loadUpTo64(in, inEnd - in);
+    _mm512_storeu_si512(line, encodeGroups512(bytes));
+    // Characters 60 to 75, overlapping the first store by one group:
+    // plain stores are much cheaper than masked ones.
+    const __m512i tail
+        = encodeGroups512(_mm512_permutexvar_epi8(_mm512_load_si512(lineTail.v), bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 60), _mm512_castsi512_si128(tail));
 }
 
 PALVO_TARGET_AVX512 void encodeLinesAvx512(const uchar *&in, const uchar *inEnd, char *&out,
                                            const char *outEnd, bool crlf)
 {
-    if (crlf)
-        encodeLinesAvx512Of<true>(in, inEnd, out, outEnd);
-    else
-        encodeLinesAvx512Of<false>(in, inEnd, out, outEnd);
+    encodeLinesWith<57, encodeLineAvx512>(in, inEnd, out, outEnd, crlf);
 }
 
 // The 16 groups of 6-bit values in @p values as 48 bytes at the bottom.
