@@ -143,6 +143,19 @@ inline void takeGroupsAndSkip(const uchar *decoded, const uchar *&in, uchar *&ou
     out += 3 * Groups;
 }
 
+// The same for @p groups groups, 1 to @p Most, by a branch per count.
+template<int Most>
+inline void takeGroupsAndSkip(int groups, const uchar *decoded, const uchar *&in, uchar *&out)
+{
+    if constexpr (Most > 1) {
+        if (groups < Most) {
+            takeGroupsAndSkip<Most - 1>(groups, decoded, in, out);
+            return;
+        }
+    }
+    takeGroupsAndSkip<Most>(decoded, in, out);
+}
+
 __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
                                                         uchar *&outCursor, const uchar *outEnd)
 {
@@ -192,12 +205,7 @@ __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor, 
                 out += groups * 3;
                 break;
             }
-            if (groups == 1)
-                takeGroupsAndSkip<1>(decoded, in, out);
-            else if (groups == 2)
-                takeGroupsAndSkip<2>(decoded, in, out);
-            else
-                takeGroupsAndSkip<3>(decoded, in, out);
+            takeGroupsAndSkip<3>(groups, decoded, in, out);
             continue;
         }
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
@@ -393,29 +401,7 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
             out += groups * 3;
             break;
         }
-        switch (groups) {
-        case 1:
-            takeGroupsAndSkip<1>(decoded, in, out);
-            break;
-        case 2:
-            takeGroupsAndSkip<2>(decoded, in, out);
-            break;
-        case 3:
-            takeGroupsAndSkip<3>(decoded, in, out);
-            break;
-        case 4:
-            takeGroupsAndSkip<4>(decoded, in, out);
-            break;
-        case 5:
-            takeGroupsAndSkip<5>(decoded, in, out);
-            break;
-        case 6:
-            takeGroupsAndSkip<6>(decoded, in, out);
-            break;
-        default:
-            takeGroupsAndSkip<7>(decoded, in, out);
-            break;
-        }
+        takeGroupsAndSkip<7>(groups, decoded, in, out);
     }
     inCursor = in;
     outCursor = out;
