@@ -129,9 +129,6 @@ __attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const u
     encodeLinesWith<64, encodeLineSsse3>(in, inEnd, out, outEnd, crlf);
 }
 
-// Decodes whole groups of alphabet characters, 16 characters at a time,
-// while 16 are readable and 12 bytes of output fit; stops at "=" and at
-// anything outside the alphabet that falls inside a group.
 // Copies the decoded bytes of @p Groups groups, then skips the byte after
 // them. Kernels branch to one of these per count, so that the stride over
 // line-broken text is a constant the processor can run ahead with.
@@ -156,6 +153,9 @@ inline void takeGroupsAndSkip(int groups, const uchar *decoded, const uchar *&in
     takeGroupsAndSkip<Most>(decoded, in, out);
 }
 
+// Decodes whole groups of alphabet characters, 16 characters at a time,
+// while 16 are readable and 12 bytes of output fit; stops at "=" and at
+// anything outside the alphabet that falls inside a group.
 __attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
                                                         uchar *&outCursor, const uchar *outEnd)
 {
