@@ -56,6 +56,8 @@ enum class Form {
     Utf16BeBom,
     Utf32LeBom,
     Utf32BeBom,
+    Utf32Le,
+    Utf32Be,
 };
 
 struct Case {
@@ -106,6 +108,8 @@ std::vector<Case> makeCases()
         {"UTF-32BE", "BOM", allLanguages, Form::Utf32BeBom},
         {"UTF-16LE", "no BOM", allLanguages, Form::Utf16Le},
         {"UTF-16BE", "no BOM", allLanguages, Form::Utf16Be},
+        {"UTF-32LE", "no BOM", allLanguages, Form::Utf32Le},
+        {"UTF-32BE", "no BOM", allLanguages, Form::Utf32Be},
     };
 }
 
@@ -242,6 +246,10 @@ std::optional<QByteArray> encode(const Case &c, const QString &text)
         return QByteArray("\xff\xfe\0\0", 4) + utf32(text, false);
     case Form::Utf32BeBom:
         return QByteArray("\0\0\xfe\xff", 4) + utf32(text, true);
+    case Form::Utf32Le:
+        return utf32(text, false);
+    case Form::Utf32Be:
+        return utf32(text, true);
     case Form::Ascii:
         for (const QChar ch : text) {
             if (ch.unicode() >= 0x80)
@@ -295,15 +303,28 @@ QStringList readLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// PALVO_ACCURACY_DATA names a directory with <lang>.txt and
+// <lang>-documents.txt to read instead of the held-out text: the tuning split
+// that `tools/extractcounts.py --tuning DIR` writes, on which the detector's
+// thresholds are chosen without looking at the text they are measured on.
+QString tuningDir()
+{
+    return qEnvironmentVariable("PALVO_ACCURACY_DATA");
+}
+
 QStringList paragraphs(const QString &language)
 {
+    if (!tuningDir().isEmpty())
+        return readLines(tuningDir() + QStringLiteral("/%1.txt").arg(language));
     return readLines(QStringLiteral(PALVO_HELDOUT_DIR "/%1.txt").arg(language));
 }
 
 // Each document ends with a line holding a form feed.
 QStringList documents(const QString &language)
 {
-    QFile file(QStringLiteral(PALVO_BENCH_DATA_DIR "/%1-documents.txt").arg(language));
+    QFile file(tuningDir().isEmpty()
+                   ? QStringLiteral(PALVO_BENCH_DATA_DIR "/%1-documents.txt").arg(language)
+                   : tuningDir() + QStringLiteral("/%1-documents.txt").arg(language));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList docs;
@@ -716,6 +737,62 @@ void printConfusions(const std::vector<Case> &cases, const std::vector<Sample> &
     }
 }
 
+bool isUnicodeName(const QByteArray &name)
+{
+    return name.startsWith("UTF-16") || name.startsWith("UTF-32");
+}
+
+// Legacy samples (a byte of 0x80 or more) answered UTF-8, and legacy or ASCII
+// samples answered UTF-16 or UTF-32; and the same for the first chunk alone of
+// each whole legacy document, at 64, 256 and 1024 bytes, by the state it
+// leaves (Found) and the encoding then named.
+void printFalsePositives(const std::vector<Case> &cases, const std::vector<Sample> &samples,
+                         const Detector &palvo)
+{
+    std::printf("\n== False positives of Palvo on legacy and ASCII text\n");
+    int utf8[NumSizes] = {}, wide[NumSizes] = {}, legacy[NumSizes] = {};
+    const int chunkSizes[] = {64, 256, 1024};
+    int chunkUtf8[3] = {}, chunkWide[3] = {}, chunkAnswered[3] = {}, chunkHigh[3] = {},
+        chunkTotal = 0;
+    for (int si = 0; si < int(samples.size()); ++si) {
+        const Sample &s = samples[si];
+        const Form form = cases[s.caseIndex].form;
+        if (form != Form::Codec && form != Form::VisualCodec && form != Form::Ascii)
+            continue;
+        const bool high = std::any_of(s.bytes.begin(), s.bytes.end(),
+                                      [](char b) { return uchar(b) >= 0x80; });
+        ++legacy[s.size];
+        if (high && *palvo.answers[si] == "UTF-8")
+            ++utf8[s.size];
+        if (isUnicodeName(*palvo.answers[si]))
+            ++wide[s.size];
+        if (s.size != Whole || !high)
+            continue;
+        ++chunkTotal;
+        for (int k = 0; k < 3; ++k) {
+            TevEncodingProber prober(TevEncodingProber::Universal);
+            const QByteArray chunk = s.bytes.left(chunkSizes[k]);
+            const TevEncodingProber::DetectionState state = prober.feed(chunk);
+            if (std::any_of(chunk.begin(), chunk.end(), [](char b) { return uchar(b) >= 0x80; })) {
+                ++chunkHigh[k];
+                chunkAnswered[k] += prober.encoding() == "UTF-8";
+            }
+            if (state != TevEncodingProber::Found)
+                continue;
+            chunkUtf8[k] += prober.encoding() == "UTF-8";
+            chunkWide[k] += isUnicodeName(prober.encoding());
+        }
+    }
+    for (int size = 0; size < NumSizes; ++size)
+        std::printf("%-16s %4d samples: UTF-8 %d, UTF-16/32 %d\n", sizeNames[size], legacy[size],
+                    utf8[size], wide[size]);
+    for (int k = 0; k < 3; ++k)
+        std::printf("first %4d bytes of %d documents: Found as UTF-8 %d, as UTF-16/32 %d; "
+                    "of the %d with a high byte, answered UTF-8 %d\n",
+                    chunkSizes[k], chunkTotal, chunkUtf8[k], chunkWide[k], chunkHigh[k],
+                    chunkAnswered[k]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -731,25 +808,29 @@ int main(int argc, char **argv)
     detectors[2].name = "charset-normalizer";
     detectors[3].name = "enca";
     runPalvo(detectors[0], samples);
-    runIcu(detectors[1], samples);
-    runCharsetNormalizer(detectors[2], samples);
-    runEnca(detectors[3], cases, samples);
+    // PALVO_ACCURACY_PEERS=0 measures Palvo alone, as when tuning.
+    if (qEnvironmentVariable("PALVO_ACCURACY_PEERS") != QLatin1String("0")) {
+        runIcu(detectors[1], samples);
+        runCharsetNormalizer(detectors[2], samples);
+        runEnca(detectors[3], cases, samples);
+    } else {
+        for (int k = 1; k < 4; ++k)
+            detectors[k].missing = QStringLiteral("PALVO_ACCURACY_PEERS=0");
+    }
 
     std::printf("Detection accuracy on held-out text: %zu samples; right = the answer "
                 "decodes the sample to its characters.\n",
                 samples.size());
     std::printf("Palvo: TevEncodingProber(Universal), one feed() of the whole sample.\n");
-    std::printf("Facts of Palvo's model behind some rows:\n"
-                "- ties between single-byte models go by their order in the group, so\n"
-                "  windows-1251 comes before x-mac-cyrillic and ISO-8859-7 before "
-                "windows-1253;\n"
-                "- ISO-2022-CN can never be identified: its state machine has no path "
-                "to a proving sequence.\n");
+    if (!tuningDir().isEmpty())
+        std::printf("Text: the tuning split in %s, not the held-out text.\n",
+                    qPrintable(tuningDir()));
     for (const Detector &d : detectors) {
         if (!d.available)
             std::printf("%s skipped: %s\n", d.name, qPrintable(d.missing));
     }
     printTables(cases, counts, samples, detectors);
+    printFalsePositives(cases, samples, detectors[0]);
     printConfusions(cases, samples, detectors);
     return 0;
 }

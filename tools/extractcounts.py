@@ -22,11 +22,17 @@ markup of each document, and writes:
                                    benchmark, UTF-8, each ended by a line
                                    holding a form feed, and .sources
 
+With --tuning DIR it writes nothing of the above, only a tuning split for
+the detector's thresholds: DIR/<lang>.txt (paragraphs, one a line) and
+DIR/<lang>-documents.txt (as the benchmark's), drawn from the documents that
+give no held-out paragraph and no benchmark document, so that choosing a
+threshold never looks at the text it is measured on.
+
 One document in ten (whole documents, chosen by a hash of package, path and
 position, so the choice never changes) is held out of the counts; the test
 paragraphs come from those. Output is deterministic.
 
-Usage: python3 tools/extractcounts.py [--debs DIR] [--out REPO]
+Usage: python3 tools/extractcounts.py [--debs DIR] [--out REPO | --tuning DIR]
 """
 
 import argparse
@@ -399,9 +405,9 @@ def script_share(lang, text):
     return ours, (ours / len(letters) if letters else 0.0)
 
 
-def test_paragraphs(lang, held):
+def test_paragraphs(lang, held, count=TEST_PARAGRAPHS):
     """Joins the held-out paragraphs of each document to test-sized ones and
-    picks TEST_PARAGRAPHS of them, in a fixed pseudo-random order."""
+    picks count of them, in a fixed pseudo-random order."""
     candidates = []
 
     def flush(package, key, text):
@@ -426,7 +432,7 @@ def test_paragraphs(lang, held):
                 current = ''
         flush(package, key, current)
     candidates.sort(key=lambda c: hashlib.sha256(c[2].encode()).hexdigest())
-    return candidates[:TEST_PARAGRAPHS]
+    return candidates[:count]
 
 
 BENCH_DOCUMENTS = 6
@@ -434,7 +440,7 @@ DOCUMENT_MIN = 3000 # bytes of UTF-8
 DOCUMENT_MAX = 12000 # longer documents are cut at a paragraph
 
 
-def bench_documents(lang, held):
+def bench_documents(lang, held, count=BENCH_DOCUMENTS):
     """Whole held-out documents of the language, in a fixed pseudo-random
     order; paragraphs one a line."""
     candidates = []
@@ -453,7 +459,7 @@ def bench_documents(lang, held):
         if size >= DOCUMENT_MIN and share >= 0.75 and not ENGLISH_TITLE.search(text):
             candidates.append((package, key, text))
     candidates.sort(key=lambda c: hashlib.sha256(c[2].encode()).hexdigest())
-    return candidates[:BENCH_DOCUMENTS]
+    return candidates[:count]
 
 
 def main():
@@ -462,6 +468,8 @@ def main():
     ap.add_argument('--out', default=os.path.join(os.path.dirname(__file__), '..'),
                     help='repository root to write into')
     ap.add_argument('--list-packages', action='store_true', help='print the packages read and exit')
+    ap.add_argument('--tuning', metavar='DIR',
+                    help='write only a tuning split, apart from the held-out text, to DIR')
     args = ap.parse_args()
 
     all_packages = sorted({p for ps in CORPORA.values() for p in ps} | set(CATALOGUE_PACKAGES))
@@ -472,6 +480,7 @@ def main():
 
     counts = {lang: Counts() for lang in CORPORA}
     held = {lang: [] for lang in CORPORA}
+    every = {lang: [] for lang in CORPORA} # (package, key, paragraphs) of all documents
     manifest = []
     for package in all_packages:
         files = list(source.files(package))
@@ -489,6 +498,9 @@ def main():
                 for key, paragraphs in documents(package, path, data):
                     documents_read += 1
                     paragraphs = [unicodedata.normalize('NFC', p) for p in paragraphs]
+                    every[lang].append((package, key, paragraphs))
+                    if args.tuning:
+                        continue
                     if lang in HELD_OUT_ONLY or held_out(package, key):
                         held[lang].append((package, key, paragraphs))
                     else:
@@ -496,6 +508,10 @@ def main():
                                          lang == 'ja', divisor)
         manifest.append((package, source.version(package), licence_of(files), documents_read))
         print(f'{package}: {documents_read} documents', file=sys.stderr)
+
+    if args.tuning:
+        write_tuning_split(args.tuning, every)
+        return
 
     counts_dir = os.path.join(args.out, 'data', 'counts')
     heldout_dir = os.path.join(args.out, 'tests', 'data', 'heldout')
@@ -539,6 +555,27 @@ def main():
         with open(os.path.join(bench_dir, f'{lang}-documents.sources'), 'w', encoding='utf-8') as f:
             f.writelines(f'{p} {versions[p]} {k}\n' for p, k, _ in documents_chosen)
         print(f'{lang}: {len(chosen)} test paragraphs, {len(documents_chosen)} documents',
+              file=sys.stderr)
+
+
+TUNING_PARAGRAPHS = 200
+TUNING_DOCUMENTS = 24
+
+
+def write_tuning_split(out, every):
+    os.makedirs(out, exist_ok=True)
+    for lang, docs in every.items():
+        held = [d for d in docs if lang in HELD_OUT_ONLY or held_out(d[0], d[1])]
+        measured = {(p, k) for p, k, _ in test_paragraphs(lang, held)}
+        measured |= {(p, k) for p, k, _ in bench_documents(lang, held)}
+        rest = [d for d in docs if (d[0], d[1]) not in measured]
+        chosen = test_paragraphs(lang, rest, TUNING_PARAGRAPHS)
+        with open(os.path.join(out, f'{lang}.txt'), 'w', encoding='utf-8') as f:
+            f.writelines(text + '\n' for _, _, text in chosen)
+        documents_chosen = bench_documents(lang, rest, TUNING_DOCUMENTS)
+        with open(os.path.join(out, f'{lang}-documents.txt'), 'w', encoding='utf-8') as f:
+            f.writelines(text + '\n\f\n' for _, _, text in documents_chosen)
+        print(f'{lang}: {len(chosen)} tuning paragraphs, {len(documents_chosen)} documents',
               file=sys.stderr)
 
 

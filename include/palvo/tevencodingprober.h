@@ -44,6 +44,33 @@ class TevEncodingProberPrivate;
  * | 00 00 FE FF | "UTF-32BE" |
  * | 00 00 FF FE | "UCS-4-2143" (UCS-4 in byte order 2143; no Qt codec reads it) |
  *
+ * The first chunk after construction or setProberType() (not after reset())
+ * is also checked for UTF-32 and UTF-16 without a mark, when it holds at
+ * least MinimumFirstChunkSize bytes (a shorter one spends the check, so pass
+ * at least that many bytes first). Its first 4 KiB, without an odd last byte
+ * and trailing NUL code units, are read as:
+ * - "UTF-32LE" or "UTF-32BE" when every 4-byte unit, in the byte order its
+ *   zero bytes point to, is a code point U+0001 to U+10FFFF other than a
+ *   surrogate;
+ * - otherwise "UTF-16LE" or "UTF-16BE" when the span holds a 00 byte, the
+ *   byte order being the one whose high bytes hold more of them, and every
+ *   code unit read in that order is an assigned character, not private-use,
+ *   not a noncharacter, not NUL nor a C0 control other than TAB, LF, FF and
+ *   CR, surrogates come in pairs (a high one may end the span), and at most
+ *   one code unit in 256 is a C1 control.
+ * Such a chunk gives Found as a mark does, without passing it to the engine,
+ * with confidence() 0.99. Legacy and ASCII text hold no NUL bytes and never
+ * pass.
+ *
+ * Valid UTF-8 is identified once the chunks fed so far hold
+ * a few multi-byte characters; with fewer, its confidence rises with each,
+ * and it wins a tie with any other guess. A chunk of fewer than two bytes
+ * drops the Unicode prober from every group (so feed text, not single
+ * bytes). Where two single-byte encodings read a text as the same letters
+ * but for a few (windows-1251 and x-mac-cyrillic, ISO-8859-7 and
+ * windows-1253), the one that reads fewer bytes as controls or unassigned
+ * codes wins.
+ *
  * A prober is used by one thread at a time; separate probers share no
  * mutable state and may run on different threads at once. The static
  * members may be called from any number of threads at once.
@@ -86,7 +113,7 @@ public:
         Reserved14 = 14,
         Thai = 15,
         Turkish = 16,
-        Unicode = 17, ///< UTF-8, UTF-16LE and UTF-16BE
+        Unicode = 17, ///< UTF-8, UTF-16LE and UTF-16BE (and UTF-32 without a mark)
         WesternEuropean = 18,
     };
 
@@ -95,6 +122,12 @@ public:
      * outside 0..18 behaves like Disabled.
      */
     explicit TevEncodingProber(ProberType proberType = Universal);
+
+    /**
+     * The fewest bytes a first chunk needs for UTF-16 and UTF-32 without a
+     * byte-order mark to be recognised.
+     */
+    static constexpr int MinimumFirstChunkSize = 16;
     ~TevEncodingProber();
 
     TevEncodingProber(const TevEncodingProber &) = delete;
@@ -103,8 +136,8 @@ public:
     /**
      * Starts over with the group @p proberType: discards the engine and
      * everything it has learnt (also when the group is the current one),
-     * forgets a byte-order mark, arms the check for one and sets the state
-     * to Undecided.
+     * forgets a byte-order mark, arms the check for one and for Unicode
+     * without a mark, and sets the state to Undecided.
      */
     void setProberType(ProberType proberType);
 
@@ -113,7 +146,8 @@ public:
 
     /**
      * Sets the state to Undecided, forgets a byte-order mark and arms the
-     * check for one, but keeps what the engine has learnt from earlier
+     * check for one (not the one for Unicode without a mark), but keeps what
+     * the engine has learnt from earlier
      * chunks: an engine that has identified an encoding reports it again on
      * the next feed(). For a fresh detection call setProberType() instead.
      */
@@ -150,7 +184,8 @@ public:
 
     /**
      * How sure the guess is, between 0 and 1.
-     * @return 1.0 after a byte-order mark; 0.0 without an engine
+     * @return 1.0 after a byte-order mark, 0.99 after UTF-16 or UTF-32
+     *         without one; 0.0 without an engine
      */
     float confidence() const;
 

@@ -11,6 +11,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -126,6 +127,95 @@ const char *markedEncoding(const char *data, int length)
     return nullptr;
 }
 
+// Unicode without a mark: the first span of a chunk read as UTF-32 or UTF-16
+// by rules that legacy text, which holds no NUL bytes, cannot meet, and that
+// binary data rarely does.
+constexpr int UnicodeSpan = 4096;
+
+bool isText(uint u)
+{
+    if (u < 0x20)
+        return u == '\t' || u == '\n' || u == '\f' || u == '\r';
+    const QChar::Category category = QChar::category(u);
+    return category != QChar::Other_NotAssigned && category != QChar::Other_PrivateUse
+        && !QChar::isNonCharacter(u);
+}
+
+const char *utf32Encoding(const uchar *data, int length)
+{
+    length &= ~3;
+    while (length >= 4 && !(data[length - 1] | data[length - 2] | data[length - 3] | data[length - 4]))
+        length -= 4;
+    if (length < 4)
+        return nullptr;
+    int zerosFirst = 0, zerosLast = 0;
+    for (int i = 0; i < length; i += 4) {
+        zerosFirst += data[i] == 0;
+        zerosLast += data[i + 3] == 0;
+    }
+    const bool bigEndian = zerosFirst > zerosLast;
+    for (int i = 0; i < length; i += 4) {
+        const uint u = bigEndian ? uint(data[i]) << 24 | data[i + 1] << 16 | data[i + 2] << 8 | data[i + 3]
+                                 : uint(data[i + 3]) << 24 | data[i + 2] << 16 | data[i + 1] << 8 | data[i];
+        if (u == 0 || u > 0x10FFFF || QChar::isSurrogate(u))
+            return nullptr;
+    }
+    return bigEndian ? "UTF-32BE" : "UTF-32LE";
+}
+
+const char *utf16Encoding(const uchar *data, int length)
+{
+    length &= ~1;
+    while (length >= 2 && !(data[length - 1] | data[length - 2]))
+        length -= 2;
+    int zerosEven = 0, zerosOdd = 0;
+    for (int i = 0; i < length; i += 2) {
+        zerosEven += data[i] == 0;
+        zerosOdd += data[i + 1] == 0;
+    }
+    // The high byte comes first in big-endian order.
+    if (zerosEven == zerosOdd)
+        return nullptr;
+    const bool bigEndian = zerosEven > zerosOdd;
+    const int units = length / 2;
+    int c1Controls = 0;
+    for (int k = 0; k < units; ++k) {
+        const auto unit = [&](int n) {
+            return bigEndian ? ushort(data[2 * n] << 8 | data[2 * n + 1])
+                             : ushort(data[2 * n + 1] << 8 | data[2 * n]);
+        };
+        const ushort u = unit(k);
+        if (QChar::isLowSurrogate(u))
+            return nullptr;
+        if (QChar::isHighSurrogate(u)) {
+            if (k + 1 == units)
+                break; // the rest of the pair may follow
+            const ushort low = unit(++k);
+            if (!QChar::isLowSurrogate(low) || !isText(QChar::surrogateToUcs4(u, low)))
+                return nullptr;
+            continue;
+        }
+        if (u >= 0x80 && u <= 0x9F)
+            ++c1Controls;
+        else if (!isText(u))
+            return nullptr;
+    }
+    if (256 * c1Controls > units)
+        return nullptr;
+    return bigEndian ? "UTF-16BE" : "UTF-16LE";
+}
+
+const char *unmarkedUnicodeEncoding(const char *data, int length)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data);
+    const int span = std::min(length, UnicodeSpan);
+    if (const char *encoding = utf32Encoding(bytes, span))
+        return encoding;
+    if (!std::memchr(bytes, 0, std::size_t(span)))
+        return nullptr;
+    return utf16Encoding(bytes, span);
+}
+
 TevEncodingProber::DetectionState detectionState(ProbeState state)
 {
     switch (state) {
@@ -162,6 +252,7 @@ void TevEncodingProber::setProberType(ProberType proberType)
     d->proberType = proberType;
     delete d->prober;
     d->prober = createEngine(proberType);
+    d->unicodeCheckPending = true;
     reset();
 }
 
@@ -192,6 +283,18 @@ TevEncodingProber::DetectionState TevEncodingProber::feed(const char *data, int 
         d->bomCheckPending = false;
         if (const char *encoding = markedEncoding(data, length)) {
             d->markedEncoding = encoding;
+            d->markedConfidence = 1.0f;
+            d->state = Found;
+            return Found;
+        }
+    }
+    if (d->unicodeCheckPending) {
+        d->unicodeCheckPending = false;
+        const char *encoding
+            = length >= MinimumFirstChunkSize ? unmarkedUnicodeEncoding(data, length) : nullptr;
+        if (encoding) {
+            d->markedEncoding = encoding;
+            d->markedConfidence = CertainConfidence;
             d->state = Found;
             return Found;
         }
@@ -218,7 +321,7 @@ QByteArray TevEncodingProber::encoding() const
 float TevEncodingProber::confidence() const
 {
     if (d->markedEncoding)
-        return 1.0f;
+        return d->markedConfidence;
     if (!d->prober)
         return 0.0f;
     return d->prober->confidence();

@@ -22,9 +22,13 @@ public:
     // Null for Disabled and for values outside the enumeration.
     tevencodingprober::nsCharSetProber *prober = nullptr;
     bool bomCheckPending = true;
+    // Armed by setProberType() alone: reset() keeps the engine's statistics,
+    // and the text they came from has already been looked at.
+    bool unicodeCheckPending = true;
     // The encoding a byte-order mark announced; null while none was seen.
     // The engine never sees the marked chunk, so only this can name it.
     const char *markedEncoding = nullptr;
+    float markedConfidence = 0.0f;
 };
 
 #endif // PALVO_TEVENCODINGPROBER_P_H

@@ -40,34 +40,16 @@ Prober::ProberType ownGroup(const QString &language)
     return groups.value(language, Prober::Universal);
 }
 
-// Encodings whose letters sit at nearly the same bytes as those of an
-// encoding probed before them: a paragraph can score the same in both, or
-// higher in the earlier one (see below), and go to it.
-bool hasEarlierTwin(const QString &encoding)
-{
-    return encoding == QLatin1String("x-mac-cyrillic") || encoding == QLatin1String("windows-1253");
-}
-
-// Paragraphs that go to the twin the other way round. The single-byte
-// confidence counts pairs of letters only, so a reading that turns some
-// letters into symbols drops their pairs, and where those were less likely
-// than the rest it scores higher: x-mac-cyrillic reads the capitals and
-// "я" of windows-1251 as symbols, windows-1253 reads the "Ά" of ISO-8859-7
-// as "¶". At the 0.99 cap the earlier child wins, and the Russian
-// x-mac-cyrillic model comes before the Bulgarian windows-1251 one.
-// Likewise windows-1255 reads only р to я of IBM866 as (Hebrew) letters:
-// a paragraph of capitals leaves the Hebrew model a few pairs, all likely.
+// Paragraphs that still go wrong, with why. (The look-alike encodings,
+// x-mac-cyrillic beside windows-1251 and windows-1253 beside ISO-8859-7, are
+// asserted like every other one.)
 struct ExpectedMiss {
     const char *file;
     int paragraph;
     const char *answer;
 };
 constexpr ExpectedMiss expectedMisses[] = {
-    {"ru.windows-1251", 12, "x-mac-cyrillic"}, // capitals, я
-    {"ru.windows-1251", 38, "x-mac-cyrillic"}, // capitals, я
-    {"bg.windows-1251", 5, "x-mac-cyrillic"}, // tie at the cap with the Bulgarian model
-    {"el.ISO-8859-7", 23, "windows-1253"}, // Ά
-    {"ru.IBM866", 38, "windows-1255"}, // capitals; nine pairs of р to я
+    {"", 0, ""}, // none left; the sentinel keeps the table's type
 };
 
 bool isExpectedMiss(const QString &file, int paragraph, const QByteArray &answer)
@@ -295,18 +277,15 @@ void TestDetection::everyParagraph()
     qInfo("%d of %d right", right, tested);
     if (!expected.isEmpty())
         qInfo().noquote() << "expected misses:" << expected.join(QStringLiteral("; "));
-    if (hasEarlierTwin(encoding)) {
-        if (!misses.isEmpty())
-            qInfo().noquote() << "went to the twin:" << misses.join(QStringLiteral("; "));
-        return;
-    }
     QVERIFY2(misses.isEmpty(), qPrintable(misses.join(QStringLiteral("; "))));
     // A listed miss that has come right is taken off the list.
     QCOMPARE(int(expected.size()), visual ? 0 : expectedMissCount(file));
 }
 
 // A file's paragraphs as one text: fed in one call it must be detected
-// right; fed in 4 KiB chunks it should give the same answer.
+// right; fed in 4 KiB chunks, right for the chunks it was decided on. (A
+// look-alike answer decided on a first chunk that both encodings read alike
+// is right for that chunk; the decision is final.)
 void TestDetection::wholeFileInChunks()
 {
     QFETCH(QString, language);
@@ -326,10 +305,17 @@ void TestDetection::wholeFileInChunks()
                                  .arg(double(whole.confidence))
                                  .arg(QLatin1String(chunked.encoding))
                                  .arg(double(chunked.confidence));
-    if (hasEarlierTwin(encoding))
-        return;
     QVERIFY2(judge.isRight(whole.encoding, text), whole.encoding.constData());
-    QVERIFY2(judge.isRight(chunked.encoding, text), chunked.encoding.constData());
+    if (judge.isRight(chunked.encoding, text))
+        return;
+    Prober prober {Prober::ProberType(group)};
+    int decidedOn = 0;
+    while (decidedOn < text.size() && prober.state() == Prober::Undecided) {
+        prober.feed(text.mid(decidedOn, 4096));
+        decidedOn += 4096;
+    }
+    QVERIFY2(prober.state() == Prober::Found, chunked.encoding.constData());
+    QVERIFY2(judge.isRight(chunked.encoding, text.left(decidedOn)), chunked.encoding.constData());
 }
 
 // No state survives setProberType(), and nothing depends on more than the

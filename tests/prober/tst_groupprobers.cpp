@@ -7,6 +7,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -60,6 +61,13 @@ QByteArray heldOut(const char *name, int count = -1)
     return paragraphs(name).mid(0, count).join('\n');
 }
 
+// A form the UTF-8 machine lets pass but that is beyond U+10FFFF: the
+// Unicode child keeps UTF-8 as its candidate, at 0.0, and never identifies.
+QByteArray withoutUtf8Claim(const QByteArray &text)
+{
+    return QByteArray("\xF4\x90\x80\x80 ") + text;
+}
+
 // A byte-order mark the Unicode child identifies, on a chunk the multi-byte
 // groups keep whole: each zero follows a high byte.
 const QByteArray utf16BeMark("\xFE\xFF\x00\xE9\x00\xE9", 6);
@@ -78,6 +86,11 @@ private slots:
     void leaderStandsUntilConfidence();
     void leaderNotClearedWhenAllFallToZero();
     void hebrewTieGoesToForwardModel();
+    void validUtf8WinsEveryGroup_data();
+    void validUtf8WinsEveryGroup();
+    void lookAlikeTieRule_data();
+    void lookAlikeTieRule();
+    void everyChildSeesTheChunk();
     void chunking_data();
     void chunking();
     void chunkStartKeepsTrailByte();
@@ -162,7 +175,7 @@ void TestGroupProbers::excludedChildrenAreDropped_data()
     // Only the Unicode child is left, and it claims nothing: no leader, so
     // the fallback, child 0, names its candidate.
     QTest::newRow("utf-8-excludes-the-double-byte-children")
-        << heldOut("ru") << ProbeState::Searching << 1 << 0.0f;
+        << withoutUtf8Claim(heldOut("ru")) << ProbeState::Searching << 1 << 0.0f;
     QTest::newRow("windows-1251-excludes-all")
         << heldOut("ru.windows-1251") << ProbeState::Excluded << 0 << NegligibleConfidence;
 }
@@ -210,7 +223,7 @@ void TestGroupProbers::leaderNotClearedWhenAllFallToZero()
 {
     nsMBCSGroupProber group;
     QCOMPARE(group.encoding(), "Shift_JIS");
-    feedAll(group, heldOut("ru"));
+    feedAll(group, withoutUtf8Claim(heldOut("ru")));
     QCOMPARE(group.activeCount(), 1);
     QCOMPARE(group.confidence(), 0.0f);
     QCOMPARE(group.leaderIndex(), 1);
@@ -240,6 +253,91 @@ void TestGroupProbers::hebrewTieGoesToForwardModel()
     QCOMPARE(group.confidence(), logical->confidence());
     QCOMPARE(group.leaderIndex(), nsSBCSGroupProber::LogicalHebrewIndex);
     QCOMPARE(group.encoding(), group.child(nsSBCSGroupProber::HebrewIndex)->encoding());
+}
+
+// Valid UTF-8 identifies as soon as a chunk completes a multi-byte
+// character; the double-byte probers read German umlauts as frequent
+// characters and reach the cap on them, and lose.
+void TestGroupProbers::validUtf8WinsEveryGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray german = QString::fromUtf8("Grüße aus Köln").toUtf8();
+    for (const char *group : {"mbcs", "chinese", "japanese", "sbcs"}) {
+        QTest::addRow("%s-german", group) << group << german;
+        QTest::addRow("%s-russian", group) << group << heldOut("ru", 3);
+        QTest::addRow("%s-japanese", group) << group << heldOut("ja", 3);
+    }
+}
+
+void TestGroupProbers::validUtf8WinsEveryGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(QByteArray, text);
+    const auto prober = makeGroup(group);
+    QCOMPARE(feedAll(*prober, text), ProbeState::Identified);
+    QCOMPARE(prober->leaderIndex(), group == QLatin1String("sbcs")
+                                        ? nsSBCSGroupProber::UnicodeIndex
+                                        : 0);
+    QCOMPARE(QByteArray(prober->encoding()), QByteArray("UTF-8"));
+    QCOMPARE(prober->confidence(), CertainConfidence);
+}
+
+// Two encodings of one language that read the text as the same letters but
+// for a few both reach the cap: the one that reads fewer bytes as controls
+// or unassigned codes, or else more letters, is right. Paragraphs fed whole
+// and paragraph by paragraph.
+void TestGroupProbers::lookAlikeTieRule_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("x-mac-cyrillic") << QByteArray("ru.x-mac-cyrillic") << QByteArray("x-mac-cyrillic");
+    QTest::newRow("windows-1251") << QByteArray("ru.windows-1251") << QByteArray("windows-1251");
+    QTest::newRow("windows-1253") << QByteArray("el.windows-1253") << QByteArray("windows-1253");
+    QTest::newRow("iso-8859-7") << QByteArray("el.ISO-8859-7") << QByteArray("ISO-8859-7");
+}
+
+void TestGroupProbers::lookAlikeTieRule()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, encoding);
+    nsSBCSGroupProber whole;
+    QCOMPARE(feedAll(whole, heldOut(file.constData())), ProbeState::Identified);
+    QCOMPARE(QByteArray(whole.encoding()), encoding);
+
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    QTextCodec *other = QTextCodec::codecForName(encoding == "windows-1251"   ? "x-mac-cyrillic"
+                                                 : encoding == "x-mac-cyrillic" ? "windows-1251"
+                                                 : encoding == "windows-1253"   ? "ISO-8859-7"
+                                                                                : "windows-1253");
+    int tested = 0;
+    for (const QByteArray &p : paragraphs(file.constData())) {
+        // Where the two read the same, either answer is right.
+        if (codec->toUnicode(p) == other->toUnicode(p))
+            continue;
+        ++tested;
+        nsSBCSGroupProber group;
+        feedAll(group, p);
+        group.confidence();
+        QVERIFY2(QByteArray(group.encoding()) == encoding, p.left(60).toHex().constData());
+    }
+    QVERIFY(tested > 0);
+}
+
+// A child that identifies does not hide the chunk from the children after
+// it, which may identify on it too and win the tie.
+void TestGroupProbers::everyChildSeesTheChunk()
+{
+    nsSBCSGroupProber group;
+    QCOMPARE(feedAll(group, heldOut("ru.x-mac-cyrillic")), ProbeState::Identified);
+    for (int i = 0; i < nsSBCSGroupProber::UnicodeIndex; ++i) {
+        if (i != nsSBCSGroupProber::HebrewIndex)
+            QVERIFY2(static_cast<nsSingleByteCharSetProber *>(group.child(i))->counters().pairTotal > 0,
+                     group.child(i)->encoding());
+    }
+    QCOMPARE(group.child(0)->state(), ProbeState::Identified); // windows-1251, before it
+    QCOMPARE(group.leaderIndex(), 3);
+    QCOMPARE(group.encoding(), "x-mac-cyrillic");
 }
 
 void TestGroupProbers::chunking_data()

@@ -50,9 +50,11 @@ void TestNsEscCharSetProber::feed_data()
     QTest::newRow("hz-odd-stays-searching") << QByteArray("~{abc~}") << searching << none;
     QTest::newRow("kr") << QByteArray("\x1B$)C") << identified << QByteArray("ISO-2022-KR");
     QTest::newRow("high-byte-excludes-all") << QByteArray("a\x80") << excluded << none;
-    QTest::newRow("cn-designation-excludes-all") << QByteArray("\x1B$)A") << excluded << none;
-    QTest::newRow("cn-so-waits-then-fails") << QByteArray("\x1B)C") << searching << none;
-    QTest::newRow("cn-so-then-letter") << QByteArray("\x1B)CA") << excluded << none;
+    QTest::newRow("cn-gb2312")
+        << QByteArray("\x1B$)A\x0E<S\x0F") << identified << QByteArray("ISO-2022-CN");
+    QTest::newRow("cn-cns-plane-2") << QByteArray("\x1B$*H") << identified << QByteArray("ISO-2022-CN");
+    QTest::newRow("cn-ext-excludes-all") << QByteArray("\x1B$)E") << excluded << none;
+    QTest::newRow("cn-designation-waits") << QByteArray("\x1B$)") << searching << none;
     QTest::newRow("plain-ascii") << QByteArray("Hello, world.") << searching << none;
     QTest::newRow("empty") << QByteArray() << searching << none;
     QTest::newRow("bytes-after-identification-unread")
@@ -95,10 +97,10 @@ void TestNsEscCharSetProber::chunkedEqualsOneShot()
 void TestNsEscCharSetProber::resetKeepsWorkingAfterExclusion()
 {
     nsEscCharSetProber prober;
-    QCOMPARE(feedAll(prober, QByteArray("\x1B$)A")), int(ProbeState::Excluded));
-    const QByteArray designations[] = {"~{ab~}", "\x1B$)C", "\x1B(J"};
-    const QByteArray names[] = {"HZ-GB-2312", "ISO-2022-KR", "ISO-2022-JP"};
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(feedAll(prober, QByteArray("\x1B$)E")), int(ProbeState::Excluded));
+    const QByteArray designations[] = {"~{ab~}", "\x1B$)C", "\x1B(J", "\x1B$)G"};
+    const QByteArray names[] = {"HZ-GB-2312", "ISO-2022-KR", "ISO-2022-JP", "ISO-2022-CN"};
+    for (int i = 0; i < 4; ++i) {
         prober.reset();
         QCOMPARE(int(prober.state()), int(ProbeState::Searching));
         QVERIFY(!prober.encoding());

@@ -30,7 +30,7 @@ const ModelInfo allModels[] = {
     {"gb18030", &gb18030Model, "GB18030", 7, 6},
     {"shift_jis", &shiftJisModel, "Shift_JIS", 6, 4},
     {"hz-gb-2312", &hzGb2312Model, "HZ-GB-2312", 6, 7},
-    {"iso-2022-cn", &iso2022CnModel, "ISO-2022-CN", 9, 7},
+    {"iso-2022-cn", &iso2022CnModel, "ISO-2022-CN", 8, 7},
     {"iso-2022-jp", &iso2022JpModel, "ISO-2022-JP", 10, 7},
     {"iso-2022-kr", &iso2022KrModel, "ISO-2022-KR", 6, 6},
     {"utf-8", &utf8Model, "UTF-8", 16, 13},
@@ -274,10 +274,17 @@ void TestSequenceRecognizer::acceptancePaths_data()
     QTest::newRow("kr-wrong-final")
         << &iso2022KrModel << bytes({0x1B, 0x24, 0x29, 0x41}) << Invalid;
 
-    QTest::newRow("cn-so-designation-waits") << &iso2022CnModel << bytes({0x1B, 0x29, 0x43}) << 5u;
-    QTest::newRow("cn-then-nothing-accepts")
-        << &iso2022CnModel << bytes({0x1B, 0x29, 0x43, 0x41}) << Invalid;
-    QTest::newRow("cn-esc-dollar-invalid") << &iso2022CnModel << bytes({0x1B, 0x24}) << Invalid;
+    // ISO-2022-CN: GB 2312 and both CNS 11643 planes prove it; the
+    // ISO-2022-CN-EXT and ISO-2022-KR designations do not.
+    const ByteSequenceModel *cn = &iso2022CnModel;
+    QTest::newRow("cn-gb2312") << cn << bytes({0x1B, 0x24, 0x29, 0x41}) << Accepted;
+    QTest::newRow("cn-cns-plane-1") << cn << bytes({0x1B, 0x24, 0x29, 0x47}) << Accepted;
+    QTest::newRow("cn-cns-plane-2") << cn << bytes({0x1B, 0x24, 0x2A, 0x48}) << Accepted;
+    QTest::newRow("cn-designation-waits") << cn << bytes({0x1B, 0x24, 0x29}) << 5u;
+    QTest::newRow("cn-ext-iso-ir-165") << cn << bytes({0x1B, 0x24, 0x29, 0x45}) << Invalid;
+    QTest::newRow("cn-kr-designation") << cn << bytes({0x1B, 0x24, 0x29, 0x43}) << Invalid;
+    QTest::newRow("cn-plane-2-as-so") << cn << bytes({0x1B, 0x24, 0x29, 0x48}) << Invalid;
+    QTest::newRow("cn-without-dollar") << cn << bytes({0x1B, 0x29, 0x41}) << Invalid;
 
     const ByteSequenceModel *hz = &hzGb2312Model;
     QTest::newRow("hz-opener-even-closer") << hz << QByteArray("~{ab~}") << Accepted;

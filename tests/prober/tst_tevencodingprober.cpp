@@ -117,7 +117,10 @@ QList<QPair<QString, QByteArray>> fixtures()
         QList<QPair<QString, QByteArray>> t;
         t << qMakePair(QStringLiteral("ascii"), QByteArray("Plain ASCII, nothing else."))
           << qMakePair(QStringLiteral("iso-2022-jp"), QByteArray("ab\x1b$B$3$s\x1b(B"))
-          << qMakePair(QStringLiteral("utf-16le"), utf16Le(QString::fromUtf8(heldOut("ru.txt"))));
+          // A C0 control keeps the facade's check for UTF-16 without a mark
+          // from answering for the engine.
+          << qMakePair(QStringLiteral("utf-16le"),
+                       QByteArray("\x01\x00", 2) + utf16Le(QString::fromUtf8(heldOut("ru.txt"))));
         for (const char *file :
              {"ru.txt", "ru.KOI8-R.txt", "el.ISO-8859-7.txt", "he.windows-1255.txt",
               "de.windows-1252.txt", "ja.Shift_JIS.txt", "ja.EUC-JP.txt", "zh-cn.gb18030.txt",
@@ -167,6 +170,9 @@ private slots:
     void chunkSequence_data();
     void chunkSequence();
     void markedChunkNeverReachesEngine();
+    void unicodeWithoutMark_data();
+    void unicodeWithoutMark();
+    void unicodeCheckOnlyAfterSetProberType();
     void resetKeepsEngineStatistics();
     void resetAndSetProberTypeForgetMark();
     void stateMapping_data();
@@ -296,6 +302,117 @@ void TestTevEncodingProber::withoutEngine()
         prober->reset();
         QCOMPARE(prober->feed(markText), Prober::Undecided);
     }
+}
+
+static QByteArray utf16Be(const QString &text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return out;
+}
+
+static QByteArray utf32(const QString &text, bool bigEndian)
+{
+    QByteArray out;
+    for (uint u : text.toUcs4())
+        for (int k = 0; k < 4; ++k)
+            out += char(u >> (bigEndian ? 24 - 8 * k : 8 * k));
+    return out;
+}
+
+// UTF-16 and UTF-32 without a mark, recognised on the first chunk by rules
+// that text in other encodings cannot meet; everything else goes on to the
+// engine.
+void TestTevEncodingProber::unicodeWithoutMark_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<QByteArray>("announced"); // empty: not recognised
+
+    const QString latin = QStringLiteral("Plain words, and more of them.");
+    const QString cyrillic = QString::fromUtf8("Лето в деревне, и ЛЛЛ");
+    const QString cjk = QString::fromUtf8("日本語のテキスト (text) です。😀");
+    QTest::newRow("utf-16le-latin") << utf16Le(latin) << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16be-latin") << utf16Be(latin) << QByteArray("UTF-16BE");
+    // Л is U+041B: an ESC byte in every other code unit.
+    QTest::newRow("utf-16le-cyrillic") << utf16Le(cyrillic) << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16be-cjk-surrogates") << utf16Be(cjk) << QByteArray("UTF-16BE");
+    QTest::newRow("utf-16le-trailing-nul-units")
+        << utf16Le(latin) + QByteArray(6, '\0') << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16le-odd-last-byte") << utf16Le(latin) + 'x' << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16le-high-surrogate-last")
+        << utf16Le(latin) + QByteArray("\x3D\xD8", 2) << QByteArray("UTF-16LE");
+    QTest::newRow("utf-32le") << utf32(cjk, false) << QByteArray("UTF-32LE");
+    QTest::newRow("utf-32be") << utf32(latin, true) << QByteArray("UTF-32BE");
+    QTest::newRow("utf-32le-trailing-nul-units")
+        << utf32(latin, false) + QByteArray(8, '\0') << QByteArray("UTF-32LE");
+
+    QTest::newRow("ascii") << latin.toLatin1() << QByteArray();
+    QTest::newRow("windows-1251") << heldOut("ru.windows-1251.txt") << QByteArray();
+    QTest::newRow("utf-16le-c0-control")
+        << utf16Le(latin) + utf16Le(QStringLiteral("\x01")) << QByteArray();
+    QTest::newRow("utf-16le-nul-inside")
+        << utf16Le(latin) + QByteArray(2, '\0') + utf16Le(latin) << QByteArray();
+    QTest::newRow("utf-16le-private-use") << utf16Le(latin + QChar(0xE000)) << QByteArray();
+    QTest::newRow("utf-16le-noncharacter") << utf16Le(latin + QChar(0xFFFE)) << QByteArray();
+    QTest::newRow("utf-16le-unassigned") << utf16Le(latin + QChar(0x0378)) << QByteArray();
+    QTest::newRow("utf-16le-lone-low-surrogate") << utf16Le(latin + QChar(0xDC00)) << QByteArray();
+    QTest::newRow("utf-16le-unpaired-high-surrogate")
+        << utf16Le(QChar(0xD83D) + latin) << QByteArray();
+    QTest::newRow("utf-16le-c1-controls")
+        << utf16Le(latin + QChar(0x85) + QChar(0x85)) << QByteArray();
+    QTest::newRow("utf-32le-beyond-10ffff")
+        << utf32(latin, false) + QByteArray("\x00\x00\x11\x00", 4) << QByteArray();
+    QTest::newRow("too-short") << utf16Le(QStringLiteral("Hi there")).left(14) << QByteArray();
+    QTest::newRow("elf-header") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+                                              "\x00\x00\x03\x00\x3E\x00\x01\x00\x00\x00", 24)
+                                << QByteArray();
+}
+
+void TestTevEncodingProber::unicodeWithoutMark()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(QByteArray, announced);
+    const QPair<Prober::ProberType, Engine> groups[] = {{Prober::Universal, Engine::Universal},
+                                                        {Prober::Unicode, Engine::Unicode},
+                                                        {Prober::Cyrillic, Engine::SingleByte}};
+    for (const auto &group : groups) {
+        const Prober::ProberType type = group.first;
+        Prober prober(type);
+        const Prober::DetectionState state = prober.feed(chunk);
+        if (announced.isEmpty()) {
+            // Not recognised: the engine has the chunk.
+            const auto e = makeEngine(group.second);
+            feed(*e, chunk);
+            COMPARE_READINGS(readingOf(prober), readingOf(*e), QString::number(int(type)));
+            continue;
+        }
+        QCOMPARE(state, Prober::Found);
+        QCOMPARE(prober.encoding(), announced);
+        QCOMPARE(prober.confidence(), 0.99f);
+        // The mark-less check is the first chunk's alone.
+        Prober late(type);
+        late.feed("some ASCII text first");
+        QVERIFY(late.feed(chunk) != Prober::Found || late.encoding() != announced);
+    }
+}
+
+// reset() arms the check for a mark only: the engine keeps its statistics,
+// and the first chunk has been looked at already.
+void TestTevEncodingProber::unicodeCheckOnlyAfterSetProberType()
+{
+    const QByteArray text = utf16Le(QStringLiteral("Plain words, and more of them."));
+    Prober prober(Prober::Universal);
+    QCOMPARE(prober.feed(text.left(4)), Prober::Undecided); // too short: spends the check
+    QCOMPARE(prober.feed(text), Prober::Undecided);
+    prober.reset();
+    QCOMPARE(prober.feed(text), Prober::Undecided);
+    QCOMPARE(prober.encoding(), QByteArray("UTF-8"));
+    prober.setProberType(Prober::Universal);
+    QCOMPARE(prober.feed(text), Prober::Found);
+    QCOMPARE(prober.encoding(), QByteArray("UTF-16LE"));
+    prober.reset();
+    QCOMPARE(prober.feed(text), Prober::Undecided);
 }
 
 void TestTevEncodingProber::byteOrderMark_data()

@@ -33,6 +33,7 @@ QByteArray utf16(const QString &text, QSysInfo::Endian order)
 // The machine loop of the prober in its plain form, one byte at a time over
 // every active machine, without the prober's single-machine shortcut. The
 // first-chunk analysis is copied from the prober's observable behaviour.
+// UTF-8 characters are counted by decoding each one the machine completes.
 struct PlainUnicodeProber {
     SequenceRecognizer machines[3]
         = {SequenceRecognizer(&utf8Model), SequenceRecognizer(&utf16LeModel),
@@ -42,8 +43,51 @@ struct PlainUnicodeProber {
     const char *candidate = "UTF-8";
     bool leOut = false;
     bool beOut = false;
+    quint32 utf8Characters = 0;
+    bool utf8OutOfRange = false;
+    quint32 value = 0; // of the UTF-8 character being read
+    quint32 remaining = 0; // its bytes still to come
+
+    bool utf8Active() const
+    {
+        for (int j = 0; j < activeCount; ++j)
+            if (machines[j].model == &utf8Model)
+                return true;
+        return false;
+    }
+
+    // A character whose value, whatever its remaining bytes, is above
+    // U+10FFFF, and a 5- or 6-byte form, rule UTF-8 out as soon as it shows.
+    void countUtf8(const SequenceRecognizer &m, quint8 b)
+    {
+        if (b < 0x80)
+            return;
+        if (b >= 0xC0) {
+            value = b & (0x7F >> m.charLength);
+            remaining = m.charLength - 1;
+            if (m.charLength > 4)
+                utf8OutOfRange = true;
+        } else {
+            value = value << 6 | (b & 0x3F);
+            --remaining;
+        }
+        if (quint64(value) << (6 * remaining) > 0x10FFFF)
+            utf8OutOfRange = true;
+        else if (m.machineState == SequenceRecognizer::Initial)
+            ++utf8Characters;
+    }
 
     ProbeState feed(const QByteArray &chunk)
+    {
+        const ProbeState s = feedMachines(chunk);
+        if (s == ProbeState::Searching && utf8Active() && !utf8OutOfRange
+            && candidate == utf8Model.name
+            && utf8Characters >= UnicodeGroupProber::Utf8IdentifyCount)
+            state = ProbeState::Identified;
+        return state;
+    }
+
+    ProbeState feedMachines(const QByteArray &chunk)
     {
         const int length = chunk.size();
         if (length < 2 || activeCount == 0)
@@ -77,8 +121,11 @@ struct PlainUnicodeProber {
                 } else if (s == SequenceRecognizer::Accepted) {
                     candidate = machines[j].model->name;
                     return state = ProbeState::Identified;
-                } else if (state == ProbeState::Searching) {
-                    candidate = machines[j].model->name;
+                } else {
+                    if (state == ProbeState::Searching)
+                        candidate = machines[j].model->name;
+                    if (machines[j].model == &utf8Model)
+                        countUtf8(machines[j], quint8(c));
                 }
             }
         }
@@ -99,6 +146,7 @@ private slots:
     void feed_data();
     void feed();
     void resetKeepsFirstChunkAnalysis();
+    void resetClearsUtf8Count();
     void matchesPlainMachineLoop();
 };
 
@@ -121,11 +169,33 @@ void TestUnicodeGroupProber::feed_data()
     QTest::newRow("be-bom") << QByteArrayList {QByteArray("\xFE\xFF\x00\x41", 4)}
                             << QList<int> {Identified} << QByteArray("UTF-16BE")
                             << CertainConfidence;
+    // Valid UTF-8 identifies at the end of the chunk that completes its first
+    // multi-byte character; pure ASCII and a character cut by the chunk's end
+    // do not.
     QTest::newRow("utf8-multibyte-text")
         << QByteArrayList {QString::fromUtf8("Ωμέγα, Привет, 日本語, café 😀").toUtf8()}
-        << QList<int> {Searching} << QByteArray("UTF-8") << 0.0f;
+        << QList<int> {Identified} << QByteArray("UTF-8") << CertainConfidence;
     QTest::newRow("utf8-split-inside-character")
-        << QByteArrayList {"caf\xC3", "\xA9 ok"} << QList<int> {Searching, Searching}
+        << QByteArrayList {"caf\xC3", "\xA9 ok"} << QList<int> {Searching, Identified}
+        << QByteArray("UTF-8") << CertainConfidence;
+    QTest::newRow("utf8-ascii-only")
+        << QByteArrayList {"plain ascii text"} << QList<int> {Searching} << QByteArray("UTF-8")
+        << 0.0f;
+    QTest::newRow("utf8-four-byte-max")
+        << QByteArrayList {"a\xF4\x8F\xBF\xBF"} << QList<int> {Identified} << QByteArray("UTF-8")
+        << CertainConfidence;
+    // Forms the machine lets pass that are not UTF-8 never identify it.
+    QTest::newRow("utf8-above-10ffff")
+        << QByteArrayList {"a\xF4\x90\x80\x80 \xC3\xA9"} << QList<int> {Searching}
+        << QByteArray("UTF-8") << 0.0f;
+    QTest::newRow("utf8-lead-f5")
+        << QByteArrayList {"a\xF5\x80\x80\x80 \xC3\xA9"} << QList<int> {Searching}
+        << QByteArray("UTF-8") << 0.0f;
+    QTest::newRow("utf8-five-byte-form")
+        << QByteArrayList {"a\xF8\x88\x80\x80\x80 \xC3\xA9"} << QList<int> {Searching}
+        << QByteArray("UTF-8") << 0.0f;
+    QTest::newRow("utf8-then-invalid")
+        << QByteArrayList {"caf", "\xE9 ok \xC3\xA9"} << QList<int> {Searching, Excluded}
         << QByteArray("UTF-8") << 0.0f;
     QTest::newRow("utf16le-latin-text")
         << QByteArrayList {utf16(QString::fromUtf8("café"), QSysInfo::LittleEndian)}
@@ -183,6 +253,20 @@ void TestUnicodeGroupProber::resetKeepsFirstChunkAnalysis()
     QCOMPARE(QByteArray(prober.encoding()), QByteArray("UTF-16LE"));
 }
 
+// reset() clears the count of UTF-8 characters, and the flag of forms beyond
+// UTF-8.
+void TestUnicodeGroupProber::resetClearsUtf8Count()
+{
+    UnicodeGroupProber prober;
+    QCOMPARE(feedAll(prober, QByteArray(40, 'a') + "\xC3"), Searching);
+    prober.reset();
+    QCOMPARE(prober.utf8CharacterCount(), 0u);
+    QCOMPARE(feedAll(prober, "ab"), Searching);
+    QCOMPARE(feedAll(prober, "\xF5\x80\x80\x80"), Searching);
+    prober.reset();
+    QCOMPARE(feedAll(prober, "\xC3\xA9"), Identified);
+}
+
 // The prober runs a lone machine through a shortcut; over random chunk
 // sequences it must agree with the plain loop after every chunk.
 void TestUnicodeGroupProber::matchesPlainMachineLoop()
@@ -199,6 +283,8 @@ void TestUnicodeGroupProber::matchesPlainMachineLoop()
         QByteArray("\xA9"),
         QByteArray("\xF0\x9F\x98\x80"),
         QByteArray(30, 'x'),
+        QByteArray("\xF4\x90\x80\x80"),
+        QByteArray("\xF5\x80\x80\x80"),
     };
     std::mt19937 random(7);
     int identified = 0, excluded = 0, searching = 0;
@@ -218,6 +304,8 @@ void TestUnicodeGroupProber::matchesPlainMachineLoop()
             const int state = feedAll(prober, chunk);
             QCOMPARE(state, int(plain.feed(chunk)));
             QCOMPARE(QByteArray(prober.encoding()), QByteArray(plain.candidate));
+            if (plain.utf8Active() && !plain.utf8OutOfRange)
+                QCOMPARE(prober.utf8CharacterCount(), plain.utf8Characters);
         }
         const ProbeState last = prober.state();
         identified += last == ProbeState::Identified;

@@ -7,7 +7,7 @@
 namespace tevencodingprober {
 
 ChineseGroupProber::ChineseGroupProber()
-    : MultiByteGroupProber({new UnicodeGroupProber, new nsGB18030Prober, new nsBig5Prober}, 1)
+    : MultiByteGroupProber({new UnicodeGroupProber, new nsGB18030Prober, new nsBig5Prober}, 1, 0)
 { }
 
 } // namespace tevencodingprober

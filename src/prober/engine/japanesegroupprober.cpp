@@ -7,7 +7,7 @@
 namespace tevencodingprober {
 
 JapaneseGroupProber::JapaneseGroupProber()
-    : MultiByteGroupProber({new UnicodeGroupProber, new nsSJISProber, new nsEUCJPProber}, 1)
+    : MultiByteGroupProber({new UnicodeGroupProber, new nsSJISProber, new nsEUCJPProber}, 1, 0)
 { }
 
 } // namespace tevencodingprober

@@ -11,10 +11,13 @@
 
 namespace tevencodingprober {
 
-GroupProber::GroupProber(const std::vector<nsCharSetProber *> &children, int fallbackIndex)
+GroupProber::GroupProber(const std::vector<nsCharSetProber *> &children, int fallbackIndex,
+                         int unicodeIndex)
     : m_fallbackIndex(fallbackIndex)
+    , m_unicodeIndex(unicodeIndex)
 {
     Q_ASSERT(fallbackIndex >= 0 && fallbackIndex < int(children.size()));
+    Q_ASSERT(unicodeIndex >= 0 && unicodeIndex < int(children.size()));
     m_children.reserve(children.size());
     for (nsCharSetProber *prober : children)
         m_children.push_back({prober, false});
@@ -63,8 +66,35 @@ ProbeState GroupProber::feedChildren(const char *data, quint32 length)
     return m_state;
 }
 
+quint32 GroupProber::feedEveryChild(const char *data, quint32 length)
+{
+    Q_ASSERT(m_children.size() <= 32);
+    quint32 identified = 0;
+    for (int i = 0; i < int(m_children.size()); ++i) {
+        Child &child = m_children[i];
+        if (!child.enabled)
+            continue;
+        const ProbeState s = child.prober->feed(data, length);
+        if (s == ProbeState::Excluded) {
+            child.enabled = false;
+            if (--m_activeCount == 0)
+                m_state = ProbeState::Excluded;
+        } else if (s == ProbeState::Identified) {
+            identified |= 1u << i;
+        }
+    }
+    return identified;
+}
+
+void GroupProber::identify(int index)
+{
+    m_leaderIndex = index;
+    m_state = ProbeState::Identified;
+}
+
 // The leader is not cleared first: when no child rises above 0.0 the
-// earlier leader stands.
+// earlier leader stands. A Unicode child above 0.0 is valid UTF-8 with a
+// multi-byte character, and wins a tie.
 float GroupProber::confidence()
 {
     if (m_state == ProbeState::Identified)
@@ -76,7 +106,7 @@ float GroupProber::confidence()
         if (!m_children[i].enabled)
             continue;
         const float c = m_children[i].prober->confidence();
-        if (c > best) {
+        if (c > best || (c == best && c > 0.0f && i == m_unicodeIndex)) {
             best = c;
             m_leaderIndex = i;
         }
@@ -115,7 +145,7 @@ ProbeState MultiByteGroupProber::feed(const char *data, quint32 length)
 nsMBCSGroupProber::nsMBCSGroupProber()
     : MultiByteGroupProber({new UnicodeGroupProber, new nsSJISProber, new nsEUCJPProber,
                             new nsGB18030Prober, new nsEUCKRProber, new nsBig5Prober},
-                           0)
+                           0, 0)
 { }
 
 } // namespace tevencodingprober

@@ -11,6 +11,9 @@ namespace tevencodingprober {
 // Runs several probers over the same data and answers with the best of
 // them. The first child to identify decides the group; a child that excludes
 // itself is no longer fed, and once all have, the group is excluded too.
+// Valid UTF-8 with a multi-byte character wins a tie for the best confidence:
+// the statistical probers reach their cap on a handful of characters that
+// UTF-8 happens to spell, and what is valid UTF-8 rarely is anything else.
 class GroupProber : public nsCharSetProber
 {
 public:
@@ -32,12 +35,22 @@ public:
     int leaderIndex() const { return m_leaderIndex; }
 
 protected:
-    // Takes ownership of the children, which must be in their fixed order.
-    GroupProber(const std::vector<nsCharSetProber *> &children, int fallbackIndex);
+    // Takes ownership of the children, which must be in their fixed order;
+    // the one at unicodeIndex is a UnicodeGroupProber.
+    GroupProber(const std::vector<nsCharSetProber *> &children, int fallbackIndex,
+                int unicodeIndex);
 
     // Feeds the enabled children in order, until one identifies or the last
     // one excludes itself: children after that do not see the chunk.
     ProbeState feedChildren(const char *data, quint32 length);
+    // Feeds every enabled child the whole chunk, also after one has
+    // identified; returns a mask of the children that identified (bit i for
+    // child i) and leaves choosing among them to the caller.
+    quint32 feedEveryChild(const char *data, quint32 length);
+    // The group is decided, for the child at index.
+    void identify(int index);
+    void setLeaderIndex(int index) { m_leaderIndex = index; }
+    int unicodeIndex() const { return m_unicodeIndex; }
 
 private:
     Q_DISABLE_COPY(GroupProber)
@@ -52,6 +65,7 @@ private:
     int m_leaderIndex = -1;
     int m_activeCount = 0;
     const int m_fallbackIndex;
+    const int m_unicodeIndex;
 };
 
 // A group of multi-byte probers. ASCII says nothing about which East Asian

@@ -9,6 +9,15 @@ namespace tevencodingprober {
 // Every single-byte language model, the Hebrew order decision and Unicode.
 // Only words holding a high byte reach the children: ASCII words would
 // dilute the letter statistics of every model alike.
+//
+// Encodings of one language often place most letters at the same bytes
+// (windows-1251 and x-mac-cyrillic, ISO-8859-7 and windows-1253), so their
+// models score a text nearly alike, often both at the cap. Children within
+// TieMargin of the best count as tied, and the tie goes to the one that read
+// fewer control or unassigned bytes, then to more category-3 pairs, then to
+// more letters (a look-alike reads the letters where the two differ as
+// symbols, and those are rarely in common pairs), then to the earlier child. Every child sees every chunk, so one that identifies
+// cannot hide a chunk from a look-alike that would identify on it too.
 class nsSBCSGroupProber final : public GroupProber
 {
 public:
@@ -19,9 +28,18 @@ public:
     static constexpr int VisualHebrewIndex = 12;
     static constexpr int UnicodeIndex = 13;
 
+    // Chosen on text apart from the test data (see
+    // bench/bench_detection_accuracy.cpp).
+    static constexpr float TieMargin = 0.02f;
+
     nsSBCSGroupProber();
 
     ProbeState feed(const char *data, quint32 length) override;
+    float confidence() override;
+
+private:
+    // Of the single-byte children in mask, the one the tie rule prefers.
+    int preferred(quint32 mask, int hebrew) const;
 };
 
 } // namespace tevencodingprober

@@ -13,12 +13,13 @@ namespace tevencodingprober {
 // counters packed in one register.
 struct nsSingleByteCharSetProber::CountingTables {
     static constexpr quint32 CountedClass = 64; // order 64 to 249
-    static constexpr quint32 IgnoredClass = 65; // order 250 and above
-    static constexpr quint32 ClassCount = 66;
+    static constexpr quint32 IgnoredClass = 65; // order 250 to 254
+    static constexpr quint32 ControlClass = 66; // order 255
+    static constexpr quint32 ClassCount = 67;
     // Steps 0 to 3: a pair of that category (the later byte frequent, so
     // also counted); 4: a frequent byte after one that is not; 5: a counted
-    // byte that is not frequent; 6: a byte that does not count.
-    static constexpr quint32 StepCount = 7;
+    // byte that is not frequent; 6: a byte that does not count; 7: a control.
+    static constexpr quint32 StepCount = 8;
 
     std::array<quint8, 256> byteClasses;
     std::array<quint8, ClassCount * ClassCount> steps; // [earlier class][later class]
@@ -28,7 +29,9 @@ struct nsSingleByteCharSetProber::CountingTables {
     {
         if (order < FrequentOrderCount)
             return order;
-        return order < CharOrderLimit ? CountedClass : IgnoredClass;
+        if (order < CharOrderLimit)
+            return CountedClass;
+        return order == 255 ? ControlClass : IgnoredClass;
     }
 };
 
@@ -40,7 +43,9 @@ nsSingleByteCharSetProber::CountingTables::CountingTables(const SingleByteModel 
     for (quint32 earlier = 0; earlier < ClassCount; ++earlier) {
         for (quint32 later = 0; later < ClassCount; ++later) {
             quint8 step;
-            if (later == IgnoredClass) {
+            if (later == ControlClass) {
+                step = 7;
+            } else if (later == IgnoredClass) {
                 step = 6;
             } else if (later == CountedClass) {
                 step = 5;
@@ -61,9 +66,10 @@ namespace {
 
 using CountingTables = nsSingleByteCharSetProber::CountingTables;
 
-// Ten bits per counter: lanes 0 to 3 the pair categories, 4 the frequent
-// bytes, 5 the counted ones. Blocks of at most 1023 bytes cannot overflow.
-constexpr int LaneBits = 10;
+// Nine bits per counter: lanes 0 to 3 the pair categories, 4 the frequent
+// bytes, 5 the counted ones, 6 the controls. Blocks of at most 511 bytes
+// cannot overflow.
+constexpr int LaneBits = 9;
 constexpr quint32 LaneBlockSize = (1u << LaneBits) - 1;
 constexpr quint64 lane(int i)
 {
@@ -78,7 +84,9 @@ constexpr quint64 stepIncrement[CountingTables::StepCount] = {
     FrequentLanes,
     lane(5),
     0,
+    lane(6),
 };
+static_assert(LaneBits * 7 <= 64);
 
 // The library's own models share their tables with every prober and
 // process; the tables are built on first use.
@@ -162,6 +170,7 @@ ProbeState nsSingleByteCharSetProber::feed(const char *data, quint32 length)
         }
         c.frequentByteTotal += laneValue(4);
         c.byteTotal += laneValue(5);
+        c.controlByteTotal += laneValue(6);
         start = end;
     }
     if (length > 0)

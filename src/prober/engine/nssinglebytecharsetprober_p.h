@@ -18,6 +18,10 @@ struct SingleByteCounters {
     quint32 pairCounters[CategoryCount] = {}; // those pairs per category
     quint32 byteTotal = 0; // bytes with an order below CharOrderLimit
     quint32 frequentByteTotal = 0; // bytes with an order below FrequentOrderCount
+    // Bytes of order 255: controls, and what the encoding leaves unassigned.
+    // Of two encodings that read a text alike, the wrong one tends to read
+    // some of its letters as these.
+    quint32 controlByteTotal = 0;
 
     void reset() { *this = SingleByteCounters(); }
 };

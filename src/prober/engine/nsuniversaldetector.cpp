@@ -5,6 +5,8 @@
 #include "prober/engine/nsmbcsgroupprober_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
 
+#include <cstring>
+
 namespace tevencodingprober {
 
 namespace {
@@ -81,15 +83,18 @@ void nsUniversalDetector::scanInputKind(const char *data, quint32 length)
 }
 
 // Every child sees the chunk even after one has identified, so when two
-// identify in one call the later one's name stands.
+// identify in one call the later one's name stands, unless the earlier one
+// was valid UTF-8, which other encodings only mimic for a few characters.
 ProbeState nsUniversalDetector::feedChildren(const char *data, quint32 length)
 {
     ProbeState last = ProbeState::Searching;
+    bool utf8 = false;
     for (nsCharSetProber *child : m_children) {
         last = child->feed(data, length);
-        if (last == ProbeState::Identified) {
+        if (last == ProbeState::Identified && !utf8) {
             m_finished = true;
             m_detectedEncoding = child->encoding();
+            utf8 = std::strcmp(m_detectedEncoding, Utf8) == 0;
         }
     }
     return last;
@@ -126,13 +131,16 @@ ProbeState nsUniversalDetector::feed(const char *data, quint32 length)
     return ProbeState::Searching;
 }
 
+// A group that answers UTF-8 above 0.0 has valid UTF-8 with a multi-byte
+// character, and wins a tie.
 nsCharSetProber *nsUniversalDetector::answeringChild()
 {
     nsCharSetProber *best = nullptr;
     float bestConfidence = 0.0f;
     for (nsCharSetProber *child : m_children) {
         const float c = child->confidence();
-        if (c > bestConfidence) {
+        if (c > bestConfidence
+            || (c == bestConfidence && c > 0.0f && std::strcmp(child->encoding(), Utf8) == 0)) {
             bestConfidence = c;
             best = child;
         }

@@ -214,24 +214,31 @@ constexpr quint32 hzGb2312CharLengths[] = {0, 0, 0, 0, 0, 0};
 constexpr auto hzGb2312 = packModel(hzGb2312Classes, hzGb2312States, hzGb2312CharLengths);
 static_assert(hzGb2312.valid, "HZ-GB-2312 model");
 
-// ISO-2022-CN: classes 5 to 8 have no bytes, so nothing reaches Accepted ----
+// ISO-2022-CN: the designations of GB 2312 (ESC $ ) A), CNS 11643 plane 1
+// (ESC $ ) G) and plane 2 (ESC $ * H) prove it. ESC $ ) E, ISO-IR-165 of
+// ISO-2022-CN-EXT, does not: Qt's codec cannot read it. ESC $ ) C belongs to
+// ISO-2022-KR -----------------------------------------------------------------
 
 constexpr ByteRange iso2022CnClasses[] = {
-    {0x01, 0x1A, 0}, {0x1C, 0x28, 0}, {0x2A, 0x42, 0}, {0x44, 0x7F, 0},
+    {0x01, 0x1A, 0}, {0x1C, 0x23, 0}, {0x25, 0x28, 0}, {0x2B, 0x40, 0},
+    {0x42, 0x46, 0}, {0x49, 0x7F, 0},
     {0x1B, 0x1B, 1},
     {0x00, 0x00, 2}, {0x80, 0xFF, 2},
-    {0x29, 0x29, 3},
-    {0x43, 0x43, 4},
+    {0x24, 0x24, 3},
+    {0x29, 0x29, 4},
+    {0x2A, 0x2A, 5},
+    {0x41, 0x41, 6}, {0x47, 0x47, 6},
+    {0x48, 0x48, 7},
 };
-constexpr quint8 iso2022CnStates[][9] = {
-    //        c0 c1 c2 c3 c4 c5 c6 c7 c8
-    /* 0 */ {0, 3, 1, 0, 0, 0, 0, 0, 0},
-    /* 3 */ {1, 1, 1, 4, 1, 1, 1, 1, 2},
-    /* 4 */ {1, 1, 1, 1, 5, 6, 1, 1, 1},
-    /* 5 */ {1, 1, 1, 1, 1, 1, 2, 1, 1},
-    /* 6 */ {1, 1, 1, 1, 1, 1, 1, 2, 1},
+constexpr quint8 iso2022CnStates[][8] = {
+    //        c0 c1 c2 c3 c4 c5 c6 c7
+    /* 0 */ {0, 3, 1, 0, 0, 0, 0, 0},
+    /* 3 */ {1, 1, 1, 4, 1, 1, 1, 1}, // ESC
+    /* 4 */ {1, 1, 1, 1, 5, 6, 1, 1}, // ESC $
+    /* 5 */ {1, 1, 1, 1, 1, 1, 2, 1}, // ESC $ )
+    /* 6 */ {1, 1, 1, 1, 1, 1, 1, 2}, // ESC $ *
 };
-constexpr quint32 iso2022CnCharLengths[] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr quint32 iso2022CnCharLengths[] = {0, 0, 0, 0, 0, 0, 0, 0};
 constexpr auto iso2022Cn = packModel(iso2022CnClasses, iso2022CnStates, iso2022CnCharLengths);
 static_assert(iso2022Cn.valid, "ISO-2022-CN model");
 

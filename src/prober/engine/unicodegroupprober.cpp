@@ -90,11 +90,71 @@ void UnicodeGroupProber::reset()
     m_state = ProbeState::Searching;
     m_activeCount = MachineCount;
     m_detectedEncoding = utf8Model.name;
+    m_utf8Leads = 0;
+    m_utf8OutOfRange = false;
+    m_utf8LastByte = 0;
 }
 
+const SequenceRecognizer *UnicodeGroupProber::activeUtf8Machine() const
+{
+    for (int j = 0; j < m_activeCount; ++j) {
+        if (m_machines[j].model == &utf8Model)
+            return &m_machines[j];
+    }
+    return nullptr;
+}
+
+quint32 UnicodeGroupProber::utf8CharacterCount() const
+{
+    const SequenceRecognizer *machine = activeUtf8Machine();
+    if (!machine)
+        return 0;
+    return m_utf8Leads - (machine->machineState != SequenceRecognizer::Initial ? 1 : 0);
+}
+
+// The UTF-8 machine is still running, is the candidate, and has read only
+// what RFC 3629 allows.
+bool UnicodeGroupProber::isValidUtf8Candidate() const
+{
+    return m_state == ProbeState::Searching && m_detectedEncoding == utf8Model.name
+        && !m_utf8OutOfRange && activeUtf8Machine();
+}
+
+// Rises linearly to CertainConfidence at Utf8IdentifyCount characters; pure
+// ASCII stays at 0.0, and so do the UTF-16 candidates.
 float UnicodeGroupProber::confidence()
 {
-    return m_state == ProbeState::Identified ? CertainConfidence : 0.0f;
+    if (m_state == ProbeState::Identified)
+        return CertainConfidence;
+    if (!isValidUtf8Candidate())
+        return 0.0f;
+    const quint32 count = utf8CharacterCount();
+    if (count >= Utf8IdentifyCount)
+        return CertainConfidence;
+    return CertainConfidence * float(count) / float(Utf8IdentifyCount);
+}
+
+// Bytes the UTF-8 machine has read without failing. Valid UTF-8 has one lead
+// byte per multi-byte character, so counting leads counts characters; the
+// machine already rejects C0, C1, overlong forms and surrogates.
+void UnicodeGroupProber::countUtf8(const char *data, quint32 length)
+{
+    if (length == 0)
+        return;
+    quint32 leads = 0;
+    quint32 outOfRange = 0;
+    auto previous = quint32(m_utf8LastByte);
+    for (quint32 i = 0; i < length; ++i) {
+        const auto b = quint32(static_cast<uchar>(data[i]));
+        leads += (b - 0xC2) <= (0xF4 - 0xC2);
+        // F4 90 and above is beyond U+10FFFF; F8 to FD begin 5- and 6-byte
+        // forms (FE and FF fail the machine).
+        outOfRange |= quint32(b >= 0xF5) | (quint32(previous == 0xF4) & quint32(b >= 0x90));
+        previous = b;
+    }
+    m_utf8Leads += leads;
+    m_utf8OutOfRange = m_utf8OutOfRange || outOfRange;
+    m_utf8LastByte = quint8(previous);
 }
 
 // Runs once, on the first chunk of two or more bytes: whatever it decides, one
@@ -145,15 +205,28 @@ ProbeState UnicodeGroupProber::feed(const char *data, quint32 length)
     if (!m_utf16LeRuledOut && !m_utf16BeRuledOut)
         ruleOutByteOrders(data, length);
 
+    const ProbeState s = feedMachines(data, length);
+    // At the end of a chunk, so that the answer does not depend on where a
+    // multi-byte character was cut.
+    if (s == ProbeState::Searching && isValidUtf8Candidate()
+        && utf8CharacterCount() >= Utf8IdentifyCount)
+        m_state = ProbeState::Identified;
+    return m_state;
+}
+
+ProbeState UnicodeGroupProber::feedMachines(const char *data, quint32 length)
+{
     for (quint32 i = 0; i < length; ++i) {
         if (m_activeCount == 1)
             return feedLastMachine(data, i, length);
         // The candidate is the lowest-placed machine that did not fail on
         // the byte, which is the last one to survive it.
         const SequenceRecognizer *accepted = advanceActiveMachines(
-            m_machines, m_activeCount, data[i], [this](const SequenceRecognizer &machine) {
+            m_machines, m_activeCount, data[i], [&](const SequenceRecognizer &machine) {
                 if (m_state == ProbeState::Searching)
                     m_detectedEncoding = machine.model->name;
+                if (machine.model == &utf8Model)
+                    countUtf8(data + i, 1);
             });
         if (accepted) {
             m_state = ProbeState::Identified;
@@ -190,6 +263,10 @@ ProbeState UnicodeGroupProber::feedLastMachine(const char *data, quint32 from, q
     machine.machineState = quint32(s);
     machine.charLength = charLength;
     m_machines[0] = machine;
+    // Apart from the machine's loop, which waits on each step, this one
+    // does not and vectorises.
+    if (machine.model == &utf8Model && s != SequenceRecognizer::Invalid)
+        countUtf8(data + from, i - from);
 
     // Every byte before i left the machine running, which names it the
     // candidate while the state is Searching.
