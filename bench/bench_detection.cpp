@@ -189,6 +189,8 @@ int main(int argc, char **argv)
         {"ja_Shift_JIS", heldOut("ja", "Shift_JIS")},
         {"mixed_UTF-8", mixedUtf8()},
         {"zh-cn_GB18030", heldOut("zh-cn", "GB18030")},
+        {"ru_UTF-8", heldOut("ru", "UTF-8")},
+        {"ja_UTF-8", heldOut("ja", "UTF-8")},
     };
     static std::vector<QByteArray> texts;
     const int sizes[] = {4 << 10, 64 << 10, 1 << 20};
@@ -211,6 +213,13 @@ int main(int argc, char **argv)
 #endif
             QByteArray encoding;
             const int found = detect(text, &encoding);
+            // What reading valid UTF-8 costs the Unicode prober, over all
+            // of it: the detector itself stops at the first chunk.
+            if (std::string(input.name).find("UTF-8") != std::string::npos)
+                benchmark::RegisterBenchmark(("Family/Unicode-whole/" + suffix).c_str(),
+                                             family<tevencodingprober::UnicodeGroupProber>, text,
+                                             (text.size() + ChunkSize - 1) / ChunkSize)
+                    ->Unit(benchmark::kMicrosecond);
             if (found == 1)
                 continue;
             const int chunks = found ? found : (text.size() + ChunkSize - 1) / ChunkSize;

@@ -218,6 +218,12 @@ private slots:
     void sameChunkingSameAnswer_data() { addDetectionRows(); }
     void sameChunkingSameAnswer();
     void westernGroupNeverNamesWindows1252();
+    void unicodeWithoutMark_data();
+    void unicodeWithoutMark();
+    void longUtf8InLargeChunks();
+    void noFalseUnicode();
+    void germanGreetingIsUtf8();
+    void iso2022CnIsIdentified();
 };
 
 // Guards the oracle: every language has text, and Qt's codec of each file
@@ -351,6 +357,169 @@ void TestDetection::westernGroupNeverNamesWindows1252()
                 QVERIFY(detect(Prober::WesternEuropean, text).encoding != "windows-1252");
         }
     }
+}
+
+namespace {
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return out;
+}
+
+QByteArray utf32(const QString &text, bool bigEndian)
+{
+    QByteArray out;
+    for (const uint u : text.toUcs4())
+        for (int k = 0; k < 4; ++k)
+            out += char(u >> (bigEndian ? 24 - 8 * k : 8 * k));
+    return out;
+}
+
+QByteArray inForm(const QString &text, const QByteArray &form)
+{
+    if (form == "UTF-8")
+        return text.toUtf8();
+    if (form.startsWith("UTF-16"))
+        return utf16(text, form.endsWith("BE"));
+    return utf32(text, form.endsWith("BE"));
+}
+
+} // namespace
+
+// Every language in UTF-8, UTF-16 and UTF-32 without a mark, with Universal
+// and its own group, fed whole and in chunks (UTF-8 also in 97-byte ones:
+// the UTF-16 and UTF-32 check reads the first chunk only).
+void TestDetection::unicodeWithoutMark_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<int>("group");
+    for (const QString &language : languages) {
+        for (const char *form : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+            for (Prober::ProberType group : {Prober::Universal, ownGroup(language)}) {
+                QTest::addRow("%s.%s/%s", qPrintable(language), form,
+                              qPrintable(Prober::nameForProberType(group)))
+                    << language << QByteArray(form) << int(group);
+                if (ownGroup(language) == Prober::Universal)
+                    break;
+            }
+        }
+    }
+}
+
+void TestDetection::unicodeWithoutMark()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, form);
+    QFETCH(int, group);
+    const QList<QByteArray> originals = linesOf(language + QStringLiteral(".txt"));
+    QByteArrayList texts;
+    for (const QByteArray &p : originals)
+        texts << inForm(QString::fromUtf8(p), form);
+    QList<int> chunkSizes {INT_MAX, 4096, 1024};
+    if (form == "UTF-8")
+        chunkSizes << 97;
+    for (int chunkSize : chunkSizes) {
+        QStringList wrong;
+        for (int i = 0; i < texts.size(); ++i) {
+            const Reading r = detect(Prober::ProberType(group), texts.at(i), chunkSize);
+            // Pure ASCII is answered "UTF-8" without being identified.
+            const bool ascii = std::all_of(texts.at(i).begin(), texts.at(i).end(),
+                                           [](char c) { return uchar(c) < 0x80; });
+            if (r.encoding != form || (r.state != Prober::Found && !ascii))
+                wrong << QStringLiteral("paragraph %1: %2").arg(i + 1).arg(QLatin1String(r.encoding));
+        }
+        const QByteArray newline = inForm(QStringLiteral("\n"), form);
+        const Reading all = detect(Prober::ProberType(group), texts.join(newline), chunkSize);
+        if (all.encoding != form)
+            wrong << QStringLiteral("all: %1").arg(QLatin1String(all.encoding));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("chunks of %1: ").arg(chunkSize)
+                                             + wrong.join(QStringLiteral("; "))));
+    }
+}
+
+// An identification by valid UTF-8 stands however far into a long text the
+// chunks go.
+void TestDetection::longUtf8InLargeChunks()
+{
+    QByteArray text;
+    while (text.size() <= 64 * 1024) {
+        for (const QString &language : languages)
+            text += joined(linesOf(language + QStringLiteral(".txt"))) + '\n';
+    }
+    QCOMPARE(detect(Prober::Universal, text, 64 * 1024).encoding, QByteArray("UTF-8"));
+    QCOMPARE(detect(Prober::Cyrillic, text, 64 * 1024).encoding, QByteArray("UTF-8"));
+}
+
+// No held-out legacy paragraph with a high byte is taken for UTF-8, and none,
+// nor ASCII text, for UTF-16 or UTF-32.
+void TestDetection::noFalseUnicode()
+{
+    QStringList wrong;
+    int tested = 0;
+    for (const QString &language : languages) {
+        for (const QString &encoding : encodingsOf(language)) {
+            const QList<QByteArray> texts = paragraphs(language, encoding, false);
+            for (int i = 0; i < texts.size(); ++i) {
+                if (texts.at(i).isEmpty())
+                    continue;
+                ++tested;
+                const QByteArray answer = detect(Prober::Universal, texts.at(i)).encoding;
+                const bool high = std::any_of(texts.at(i).begin(), texts.at(i).end(),
+                                              [](char c) { return uchar(c) >= 0x80; });
+                if ((high && answer == "UTF-8") || answer.startsWith("UTF-16")
+                    || answer.startsWith("UTF-32"))
+                    wrong << QStringLiteral("%1.%2 paragraph %3: %4")
+                                 .arg(language, encoding)
+                                 .arg(i + 1)
+                                 .arg(QLatin1String(answer));
+            }
+        }
+        for (const QByteArray &p : linesOf(language + QStringLiteral(".txt"))) {
+            QByteArray ascii;
+            for (char c : p)
+                if (uchar(c) < 0x80)
+                    ascii += c;
+            const QByteArray answer = detect(Prober::Universal, ascii).encoding;
+            if (answer.startsWith("UTF-16") || answer.startsWith("UTF-32"))
+                wrong << QStringLiteral("ASCII of %1: %2").arg(language, QLatin1String(answer));
+        }
+    }
+    QVERIFY(tested > 500);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+// Once "gb18030" at 0.99: the double-byte probers read the umlauts as three
+// frequent hanzi.
+void TestDetection::germanGreetingIsUtf8()
+{
+    Prober prober(Prober::Universal);
+    prober.feed(QString::fromUtf8("Grüße aus Köln").toUtf8());
+    QCOMPARE(prober.encoding(), QByteArray("UTF-8"));
+    QCOMPARE(prober.state(), Prober::Found);
+}
+
+// Qt's codec writes the GB 2312 designation, which identifies the text.
+void TestDetection::iso2022CnIsIdentified()
+{
+    QTextCodec *codec = QTextCodec::codecForName("ISO-2022-CN");
+    QVERIFY(codec);
+    int tested = 0;
+    for (const QByteArray &p : linesOf(QStringLiteral("zh-cn.txt"))) {
+        const QByteArray bytes = codec->fromUnicode(QString::fromUtf8(p));
+        if (codec->toUnicode(bytes) != QString::fromUtf8(p))
+            continue;
+        ++tested;
+        const Reading r = detect(Prober::Universal, bytes);
+        QCOMPARE(r.state, Prober::Found);
+        QCOMPARE(r.encoding, QByteArray("ISO-2022-CN"));
+    }
+    QVERIFY(tested > 20);
 }
 
 QTEST_APPLESS_MAIN(TestDetection)
