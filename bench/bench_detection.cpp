@@ -62,7 +62,9 @@ QByteArray heldOut(const char *language, const char *encoding)
     parts += readParagraphs(QLatin1String(language));
     QByteArray out;
     for (const QString &part : parts) {
-        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+        // IgnoreHeader: Qt's UTF-8 codec would begin each part with a mark.
+        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull
+                                         | QTextCodec::IgnoreHeader);
         const QByteArray bytes = codec->fromUnicode(part.constData(), part.size(), &state);
         if (state.invalidChars == 0)
             out += bytes + '\n';

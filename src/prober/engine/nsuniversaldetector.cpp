@@ -84,7 +84,8 @@ void nsUniversalDetector::scanInputKind(const char *data, quint32 length)
 
 // Every child sees the chunk even after one has identified, so when two
 // identify in one call the later one's name stands, unless the earlier one
-// was valid UTF-8, which other encodings only mimic for a few characters.
+// was valid UTF-8, which other encodings only mimic for a few characters:
+// that answer stands, and the children after it are not fed.
 ProbeState nsUniversalDetector::feedChildren(const char *data, quint32 length)
 {
     ProbeState last = ProbeState::Searching;
@@ -95,6 +96,10 @@ ProbeState nsUniversalDetector::feedChildren(const char *data, quint32 length)
             m_finished = true;
             m_detectedEncoding = child->encoding();
             utf8 = std::strcmp(m_detectedEncoding, Utf8) == 0;
+            // Nothing a later child finds can change the answer now, so
+            // valid UTF-8 costs one group's reading, not three.
+            if (utf8)
+                break;
         }
     }
     return last;

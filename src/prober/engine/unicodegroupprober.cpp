@@ -141,20 +141,26 @@ void UnicodeGroupProber::countUtf8(const char *data, quint32 length)
 {
     if (length == 0)
         return;
+    // Two independent reductions, which the compiler vectorises.
+    const auto *bytes = reinterpret_cast<const uchar *>(data);
     quint32 leads = 0;
-    quint32 outOfRange = 0;
-    auto previous = quint32(m_utf8LastByte);
+    uchar highest = 0;
     for (quint32 i = 0; i < length; ++i) {
-        const auto b = quint32(static_cast<uchar>(data[i]));
-        leads += (b - 0xC2) <= (0xF4 - 0xC2);
-        // F4 90 and above is beyond U+10FFFF; F8 to FD begin 5- and 6-byte
-        // forms (FE and FF fail the machine).
-        outOfRange |= quint32(b >= 0xF5) | (quint32(previous == 0xF4) & quint32(b >= 0x90));
-        previous = b;
+        leads += quint32(bytes[i] - 0xC2u <= 0xF4u - 0xC2u);
+        highest = bytes[i] > highest ? bytes[i] : highest;
     }
     m_utf8Leads += leads;
-    m_utf8OutOfRange = m_utf8OutOfRange || outOfRange;
-    m_utf8LastByte = quint8(previous);
+    // F4 90 and above is beyond U+10FFFF; F5 to F7 lead the same, F8 to FD
+    // begin 5- and 6-byte forms (FE and FF fail the machine).
+    if (highest >= 0xF4 || m_utf8LastByte == 0xF4) {
+        uchar previous = m_utf8LastByte;
+        for (quint32 i = 0; i < length; ++i) {
+            if (bytes[i] >= 0xF5 || (previous == 0xF4 && bytes[i] >= 0x90))
+                m_utf8OutOfRange = true;
+            previous = bytes[i];
+        }
+    }
+    m_utf8LastByte = bytes[length - 1];
 }
 
 // Runs once, on the first chunk of two or more bytes: whatever it decides, one
