@@ -40,34 +40,6 @@ Prober::ProberType ownGroup(const QString &language)
     return groups.value(language, Prober::Universal);
 }
 
-// Paragraphs that still go wrong, with why. (The look-alike encodings,
-// x-mac-cyrillic beside windows-1251 and windows-1253 beside ISO-8859-7, are
-// asserted like every other one.)
-struct ExpectedMiss {
-    const char *file;
-    int paragraph;
-    const char *answer;
-};
-constexpr ExpectedMiss expectedMisses[] = {
-    {"", 0, ""}, // none left; the sentinel keeps the table's type
-};
-
-bool isExpectedMiss(const QString &file, int paragraph, const QByteArray &answer)
-{
-    for (const ExpectedMiss &miss : expectedMisses) {
-        if (file == QLatin1String(miss.file) && paragraph == miss.paragraph
-            && answer == miss.answer)
-            return true;
-    }
-    return false;
-}
-
-int expectedMissCount(const QString &file)
-{
-    return int(std::count_if(std::begin(expectedMisses), std::end(expectedMisses),
-                             [&](const ExpectedMiss &m) { return file == QLatin1String(m.file); }));
-}
-
 QString heldOutPath(const QString &name)
 {
     return QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + name;
@@ -261,11 +233,11 @@ void TestDetection::everyParagraph()
     const QList<QByteArray> texts = paragraphs(language, encoding, visual);
     QVERIFY(!texts.isEmpty());
     const Judge judge = judgeFor(language, encoding, visual);
-    const QString file = visual ? QString() : language + QLatin1Char('.') + encoding;
 
+    // Every paragraph, the look-alike encodings (x-mac-cyrillic beside
+    // windows-1251, windows-1253 beside ISO-8859-7) included, must come right.
     int tested = 0;
     QStringList misses;
-    QStringList expected;
     for (int i = 0; i < texts.size(); ++i) {
         if (texts.at(i).isEmpty())
             continue;
@@ -277,15 +249,10 @@ void TestDetection::everyParagraph()
                                  .arg(i + 1)
                                  .arg(QLatin1String(r.encoding))
                                  .arg(double(r.confidence));
-        (isExpectedMiss(file, i + 1, r.encoding) ? expected : misses) << miss;
+        misses << miss;
     }
-    const int right = tested - int(misses.size() + expected.size());
-    qInfo("%d of %d right", right, tested);
-    if (!expected.isEmpty())
-        qInfo().noquote() << "expected misses:" << expected.join(QStringLiteral("; "));
+    qInfo("%d of %d right", tested - int(misses.size()), tested);
     QVERIFY2(misses.isEmpty(), qPrintable(misses.join(QStringLiteral("; "))));
-    // A listed miss that has come right is taken off the list.
-    QCOMPARE(int(expected.size()), visual ? 0 : expectedMissCount(file));
 }
 
 // A file's paragraphs as one text: fed in one call it must be detected

@@ -7,6 +7,8 @@
 #include "prober/engine/nssjisprober_p.h"
 #include "prober/engine/unicodegroupprober_p.h"
 
+#include <QtCore/QtAlgorithms>
+
 #include <new>
 
 namespace tevencodingprober {
@@ -46,6 +48,20 @@ void GroupProber::reset()
 
 ProbeState GroupProber::feedChildren(const char *data, quint32 length)
 {
+    if (const quint32 identified = feedEnabledChildren(data, length, true))
+        identify(qCountTrailingZeroBits(identified));
+    return m_state;
+}
+
+quint32 GroupProber::feedEveryChild(const char *data, quint32 length)
+{
+    return feedEnabledChildren(data, length, false);
+}
+
+quint32 GroupProber::feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified)
+{
+    Q_ASSERT(m_children.size() <= 32);
+    quint32 identified = 0;
     for (int i = 0; i < int(m_children.size()); ++i) {
         Child &child = m_children[i];
         if (!child.enabled)
@@ -58,29 +74,9 @@ ProbeState GroupProber::feedChildren(const char *data, quint32 length)
                 break;
             }
         } else if (s == ProbeState::Identified) {
-            m_leaderIndex = i;
-            m_state = ProbeState::Identified;
-            break;
-        }
-    }
-    return m_state;
-}
-
-quint32 GroupProber::feedEveryChild(const char *data, quint32 length)
-{
-    Q_ASSERT(m_children.size() <= 32);
-    quint32 identified = 0;
-    for (int i = 0; i < int(m_children.size()); ++i) {
-        Child &child = m_children[i];
-        if (!child.enabled)
-            continue;
-        const ProbeState s = child.prober->feed(data, length);
-        if (s == ProbeState::Excluded) {
-            child.enabled = false;
-            if (--m_activeCount == 0)
-                m_state = ProbeState::Excluded;
-        } else if (s == ProbeState::Identified) {
             identified |= 1u << i;
+            if (stopAtIdentified)
+                break;
         }
     }
     return identified;

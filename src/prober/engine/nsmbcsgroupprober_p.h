@@ -55,6 +55,10 @@ protected:
 private:
     Q_DISABLE_COPY(GroupProber)
 
+    // Bit i for each child i that identified; stops after the first one
+    // when stopAtIdentified, and once the last child has excluded itself.
+    quint32 feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified);
+
     struct Child {
         nsCharSetProber *prober;
         bool enabled;
