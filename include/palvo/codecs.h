@@ -322,19 +322,21 @@ enum CharsetOption : int {
  * decoder also stops at an "=" that is no padding) a warning is logged
  * and the word keeps what was decoded.
  *
- * If the decoded value is not valid UTF-8 (raw 8-bit bytes outside the
- * words, or a word that did not decode cleanly), the whole value is re-read
- * in the locale's charset. The text ends at a NUL byte. Once the library's
- * charset service has been destroyed at exit (a call from a static
- * destructor), no charset resolves and every word is copied through.
+ * If the decoded value is not valid UTF-8 (raw 8-bit bytes outside the words,
+ * or a word that did not decode cleanly), the whole value is re-read in the
+ * locale's charset. NUL bytes are kept like any other character, so nothing
+ * after one is lost. A charset name longer than 256 bytes names no charset.
+ * Decoding takes time linear in the length of the value. Once the library's
+ * charset service has been destroyed at exit (a call from a static destructor),
+ * no charset resolves and every word is copied through.
  *
  * Thread-safe: charset names are resolved and interned in process-wide
  * tables behind locks, and the charsets last resolved are remembered per
- * thread. The interned names are shared by all calls that report them, up
- * to 4096 of them; after that a name not yet kept is reported as its own
- * upper-case text. That is the text an entry would give, except that names
- * which agree with a kept entry only up to an embedded NUL byte share it
- * while it is kept but report their own text once none was kept for them.
+ * thread. The interned names are shared by all calls that report them, up to
+ * 4096 of them and 256 KiB; after that a name not yet kept is reported as its
+ * own upper-case text. That is the text an entry would give, except that names
+ * which agree with a kept entry only up to an embedded NUL byte share it while
+ * it is kept but report their own text once none was kept for them.
  *
  * @param headerBytes the raw header value
  * @param usedCharset if not null, cleared and then set to the charset used:
@@ -377,7 +379,13 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);
  * Fallbacks, not errors: a charset that does not resolve is replaced by the
  * locale's charset and labelled with its name; text that the charset cannot
  * represent is encoded as UTF-8 with the label "UTF-8", and so is all text
- * once the charset service and Qt's codecs have been destroyed at exit.
+ * once the charset service and Qt's codecs have been destroyed at exit, and
+ * all text in a charset that does not write ASCII as the same bytes (UTF-16,
+ * UTF-32 and UCS-2 in either byte order, UTF-7, HZ, ISO-2022-KR, EBCDIC):
+ * a reader would misread such bytes outside an encoded-word. Where a
+ * stateful charset writes later text in 7-bit bytes that would not read
+ * back as that text (ISO-2022-CN after its first designation), the whole
+ * value goes into the one encoded-word.
  *
  * Thread-safe: it shares only the locked charset lookup.
  *

@@ -114,14 +114,17 @@ public:
      * names and of substitutes. The alternative names include the labels of
      * the WHATWG Encoding Standard and the names that Python's codecs and
      * email package write ("big5_tw", "cp949") where Qt lacks them.
-     * Successful lookups are cached by the exact bytes of @p name, up to
-     * 2048 names: mail names a few dozen charsets and Qt with the alias
-     * tables knows a few hundred spellings, so only a flood of loosely
-     * matched spellings ("u-t_f.8", ...) fills it, and then it stays a few
-     * hundred kilobytes. A name without room is resolved anew on every
-     * request, which gives the same codec unless the application registers
-     * codecs with Qt in between. An empty name gives the locale's codec,
-     * fixed at the first request; it always has room in the cache.
+     * Successful lookups are cached by the exact bytes of @p name, up to 2048
+     * names and 256 KiB: mail names a few dozen charsets and Qt with the alias
+     * tables knows a few hundred spellings, so only a flood of loosely matched
+     * spellings ("u-t_f.8", ...) fills it. A name without room is resolved anew
+     * on every request, which gives the same codec unless the application
+     * registers codecs with Qt in between. Qt itself keeps every spelling it
+     * matches loosely; the library hands it only the first of the spellings
+     * that read alike (letters and digits, case folded), so that what Qt keeps
+     * stays bounded too. A name longer than 256 bytes names no codec. An empty
+     * name gives the locale's codec, fixed at the first request; it always has
+     * room in the cache. Thread-safe; a repeated lookup takes no lock.
      * @return the codec; nullptr when nothing resolves the name
      */
     QTextCodec *codecForNameOrNull(const QByteArray &name) const;

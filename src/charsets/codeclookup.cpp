@@ -6,6 +6,7 @@
 
 #include <QtCore/QTextCodec>
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -34,6 +35,117 @@ const QByteArray &localeKey()
     return key;
 }
 
+// Bumped whenever a cache is made or loses entries, so that the per-thread
+// memos below can tell theirs is still good without touching the shared
+// cache or its lock.
+std::atomic<quint64> cacheGeneration {0};
+
+// The last names each thread found in the shared cache. A hit reads the
+// generation and nothing else that another thread writes.
+struct ThreadMemo {
+    static constexpr int size = 8;
+    const TevCharsetsPrivate *owner = nullptr;
+    quint64 generation = 0;
+    struct Entry {
+        QByteArray name;
+        QTextCodec *codec = nullptr;
+    } entries[size];
+    int next = 0;
+};
+thread_local ThreadMemo threadMemo;
+
+ThreadMemo *currentMemo(const TevCharsetsPrivate *owner)
+{
+    ThreadMemo &memo = threadMemo;
+    const quint64 generation = cacheGeneration.load(std::memory_order_acquire);
+    if (memo.owner != owner || memo.generation != generation) {
+        for (ThreadMemo::Entry &entry : memo.entries)
+            entry = ThreadMemo::Entry();
+        memo.owner = owner;
+        memo.generation = generation;
+    }
+    return &memo;
+}
+
+QTextCodec *findInMemo(const TevCharsetsPrivate *owner, const QByteArray &name)
+{
+    const ThreadMemo *memo = currentMemo(owner);
+    for (const ThreadMemo::Entry &entry : memo->entries) {
+        if (entry.codec && entry.name.size() == name.size()
+            && std::memcmp(entry.name.constData(), name.constData(), size_t(name.size())) == 0)
+            return entry.codec;
+    }
+    return nullptr;
+}
+
+void rememberInMemo(const TevCharsetsPrivate *owner, const QByteArray &name, QTextCodec *codec)
+{
+    ThreadMemo *memo = currentMemo(owner);
+    memo->entries[memo->next] = {name, codec};
+    memo->next = (memo->next + 1) % ThreadMemo::size;
+}
+
+inline bool isAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// How Qt compares a name with a codec's names: ASCII letters and digits
+// only, case folded, up to a NUL.
+QByteArray qtLooseForm(const char *name)
+{
+    QByteArray form;
+    for (const char *p = name; *p; ++p) {
+        if (isAsciiAlnum(*p))
+            form += asciiLower(*p);
+    }
+    return form;
+}
+
+// How ICU compares names, which Qt asks first for names under
+// icuNameLimit bytes: as Qt does, but a zero that does not follow a digit
+// and that a digit follows is dropped.
+QByteArray icuLooseForm(const char *name)
+{
+    QByteArray form;
+    bool afterDigit = false;
+    for (const char *p = name; *p; ++p) {
+        const char c = *p;
+        if (!isAsciiAlnum(c)) {
+            afterDigit = false;
+            continue;
+        }
+        if (c == '0') {
+            if (!afterDigit && p[1] >= '0' && p[1] <= '9')
+                continue;
+        } else {
+            afterDigit = c >= '1' && c <= '9';
+        }
+        form += asciiLower(c);
+    }
+    return form;
+}
+
+// ICU turns away names this long, so Qt then matches them loosely itself.
+constexpr size_t icuNameLimit = 60;
+
+// Names Qt answers by their exact spelling, before any loose matching.
+bool isExactlyMatchedByQt(const char *name)
+{
+    static const char *const names[] = {"CP949", "Apple Roman",   "windows-874-2000", "windows-874",
+                                        "MS874", "x-windows-874", "ISO 8859-11"};
+    for (const char *exact : names) {
+        if (std::strcmp(exact, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TevCharsetsPrivate::TevCharsetsPrivate(TevCharsets *owner)
@@ -42,6 +154,7 @@ TevCharsetsPrivate::TevCharsetsPrivate(TevCharsets *owner)
 {
     codecCache.reserve(43);
     static_assert(codecCacheCapacity > 0);
+    cacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TevCharsetsPrivate::~TevCharsetsPrivate() = default;
@@ -62,12 +175,19 @@ void TevCharsetsPrivate::clearCodecCache()
 {
     std::unique_lock<std::shared_mutex> lock(codecCacheLock);
     codecCache.clear();
+    codecCacheBytes = 0;
+    cacheGeneration.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> guard(looseLock);
+    looseAnswers.clear();
 }
 
 void TevCharsetsPrivate::plantCached(const QByteArray &name, QTextCodec *codec)
 {
     std::unique_lock<std::shared_mutex> lock(codecCacheLock);
+    if (!codecCache.contains(name))
+        codecCacheBytes += name.size();
     codecCache.insert(name, codec);
+    cacheGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 QTextCodec *TevCharsetsPrivate::findCached(const QByteArray &key) const
@@ -86,8 +206,62 @@ QTextCodec *TevCharsetsPrivate::storeCached(const QByteArray &key, QTextCodec *c
     // The locale's entry fixes the first answer for good, so it always has
     // room; the locale key cannot come from a name, which is never empty.
     const int others = codecCache.size() - int(codecCache.contains(localeKey()));
-    if (&key == &localeKey() || others < codecCacheCapacity)
+    if (&key == &localeKey()) {
         codecCache.insert(key, codec);
+    } else if (others < codecCacheCapacity
+               && codecCacheBytes + key.size() <= codecCacheBytesCapacity) {
+        codecCache.insert(key, codec);
+        codecCacheBytes += key.size();
+    } else {
+        return codec;
+    }
+    lock.unlock();
+    if (codec)
+        rememberInMemo(this, &key == &localeKey() ? QByteArray() : key, codec);
+    return codec;
+}
+
+QTextCodec *TevCharsetsPrivate::askQt(const QByteArray &name)
+{
+    // Qt reads the name up to a NUL, as the forms do.
+    const char *const text = name.constData();
+    if (isExactlyMatchedByQt(text)) {
+        qtQueries.fetch_add(1, std::memory_order_relaxed);
+        return QTextCodec::codecForName(name);
+    }
+    // ICU, which Qt asks first, does not keep names; Qt's own loose matches
+    // it keeps. Two names alike in both forms get one answer, so only the
+    // first reaches Qt. An answer is kept only for a form that one of the
+    // codec's own names has: that bounds what is kept here too.
+    QByteArray key = qtLooseForm(text);
+    if (std::strlen(text) < icuNameLimit) {
+        const QByteArray icu = icuLooseForm(text);
+        key += icu == key ? QByteArray("|") : '|' + icu;
+    }
+    {
+        std::lock_guard<std::mutex> guard(looseLock);
+        if (QTextCodec *codec = looseAnswers.value(key))
+            return codec;
+    }
+    qtQueries.fetch_add(1, std::memory_order_relaxed);
+    QTextCodec *codec = QTextCodec::codecForName(name);
+    if (!codec)
+        return nullptr;
+    const QByteArray form = qtLooseForm(text);
+    bool ownForm = qtLooseForm(codec->name().constData()) == form;
+    if (!ownForm) {
+        const QList<QByteArray> aliases = codec->aliases();
+        for (const QByteArray &alias : aliases) {
+            if (qtLooseForm(alias.constData()) == form) {
+                ownForm = true;
+                break;
+            }
+        }
+    }
+    if (ownForm) {
+        std::lock_guard<std::mutex> guard(looseLock);
+        looseAnswers.insert(key, codec);
+    }
     return codec;
 }
 
@@ -123,19 +297,29 @@ QTextCodec *TevCharsetsPrivate::lookupCodec(const QByteArray &name, Route *route
         = [&](Route how, QTextCodec *codec) { return found(how, storeCached(name, codec)); };
 
     if (name.isEmpty()) {
-        if (QTextCodec *codec = findCached(localeKey()))
+        if (QTextCodec *codec = findInMemo(this, name))
             return found(Route::Cache, codec);
+        if (QTextCodec *codec = findCached(localeKey())) {
+            rememberInMemo(this, name, codec);
+            return found(Route::Cache, codec);
+        }
         // Fixed at the first request: a later locale change does not reach
         // us, and of two threads asking at once the first to store wins.
         return found(Route::Locale, storeCached(localeKey(), QTextCodec::codecForLocale()));
     }
 
-    if (QTextCodec *codec = findCached(name))
+    if (name.size() > maxCharsetNameSize)
+        return found(Route::None, nullptr);
+    if (QTextCodec *codec = findInMemo(this, name))
         return found(Route::Cache, codec);
+    if (QTextCodec *codec = findCached(name)) {
+        rememberInMemo(this, name, codec);
+        return found(Route::Cache, codec);
+    }
 
     if (isAsciiName(name))
         return store(Route::AsciiCodec, asciiCodec);
-    if (QTextCodec *codec = QTextCodec::codecForName(name))
+    if (QTextCodec *codec = askQt(name))
         return store(Route::QtUnchanged, codec);
 
     QByteArray lower = name.toLower();
@@ -152,7 +336,7 @@ QTextCodec *TevCharsetsPrivate::lookupCodec(const QByteArray &name, Route *route
         return found(Route::None, nullptr);
 
     if (changed) {
-        if (QTextCodec *codec = QTextCodec::codecForName(lower))
+        if (QTextCodec *codec = askQt(lower))
             return store(Route::QtStripped, codec);
     }
     if (const char *replacement = findTarget(charsets::codecNameAliases, lower)) {

@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 
@@ -58,6 +59,8 @@ public:
     int cacheSize() const;
     void clearCodecCache();
     void plantCached(const QByteArray &name, QTextCodec *codec);
+    // How many names the lookups have handed to QTextCodec::codecForName().
+    int qtQueryCount() const { return qtQueries.load(std::memory_order_relaxed); }
 
     // The cache holds at most this many names besides the locale's entry.
     // Mail names a few dozen charsets and Qt with the alias tables knows a
@@ -66,6 +69,12 @@ public:
     // hundred kilobytes, and each name beyond is resolved anew, at the cost
     // of the uncached search.
     static constexpr int codecCacheCapacity = 2048;
+    // And at most this many bytes of names, besides.
+    static constexpr qint64 codecCacheBytesCapacity = 256 * 1024;
+
+    // No registered name or alias comes near this length: a longer name
+    // resolves to nothing without a search.
+    static constexpr int maxCharsetNameSize = 256;
 
     TevCharsets *owner;
     TevUsAsciiTextCodec *asciiCodec;
@@ -79,7 +88,16 @@ private:
     mutable std::shared_mutex codecCacheLock;
     QHash<QByteArray, QTextCodec *> codecCache;
 
+    qint64 codecCacheBytes = 0;
+
+    // Qt keeps every spelling it matched loosely, without bound; spellings
+    // alike in the forms Qt and ICU compare reach Qt once (see askQt()).
+    std::atomic<int> qtQueries {0};
+    std::mutex looseLock;
+    QHash<QByteArray, QTextCodec *> looseAnswers;
+
     QTextCodec *findCached(const QByteArray &key) const;
+    QTextCodec *askQt(const QByteArray &name);
     // Stores @p codec under @p key unless another thread stored one first
     // or the cache is full; returns the codec the name now stands for.
     QTextCodec *storeCached(const QByteArray &key, QTextCodec *codec);

@@ -8,9 +8,10 @@
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
-#include <QtCore/QHash>
 
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -95,12 +96,20 @@ QByteArray convertOneCall(const QByteArray &src, int bound, Convert convert, con
     return result;
 }
 
-using CodecHash = QHash<QByteArray, Codec *>;
+// Built once, then only read: lookups take no lock and write nothing
+// shared, so threads that look codecs up all the time do not contend. The
+// post routine that destroys it runs when the application object goes; a
+// lookup racing with that would get a codec about to be deleted in any
+// case.
+struct CodecRegistry {
+    Codec *codecs[6];
+};
 
-CodecHash *codecRegistry = nullptr;
+std::atomic<CodecRegistry *> codecRegistry {nullptr};
 
-// The lock is a function-local static, so it may be gone while late static
-// destructors still look codecs up; the state word lets them run unlocked.
+// The lock, taken only to build and to destroy the registry, is a
+// function-local static, so it may be gone while late static destructors
+// still look codecs up; the state word lets them run unlocked.
 enum RegistryLockState { LockNotCreated = 0, LockAlive = 1, LockDestroyed = 2 };
 QBasicAtomicInt registryLockState = Q_BASIC_ATOMIC_INITIALIZER(LockNotCreated);
 
@@ -111,40 +120,65 @@ struct RegistryLock {
     std::mutex mutex;
 };
 
-std::mutex *registryLock()
+std::unique_lock<std::mutex> lockRegistry()
 {
     if (registryLockState.loadAcquire() == LockDestroyed)
-        return nullptr;
+        return {};
     static RegistryLock lock;
-    return &lock.mutex;
+    return std::unique_lock<std::mutex>(lock.mutex);
 }
 
 void destroyCodecRegistry()
 {
-    std::mutex *const lock = registryLock();
-    if (lock)
-        lock->lock();
-    CodecHash *const registry = codecRegistry;
-    codecRegistry = nullptr;
-    if (lock)
-        lock->unlock();
+    CodecRegistry *registry;
+    {
+        const auto guard = lockRegistry();
+        registry = codecRegistry.exchange(nullptr, std::memory_order_acq_rel);
+    }
     if (!registry)
         return;
-    qDeleteAll(*registry);
+    qDeleteAll(std::begin(registry->codecs), std::end(registry->codecs));
     delete registry;
 }
 
-void fillCodecRegistry()
+const CodecRegistry &codecs()
 {
-    codecRegistry = new CodecHash;
+    if (const CodecRegistry *registry = codecRegistry.load(std::memory_order_acquire))
+        return *registry;
+    const auto guard = lockRegistry();
+    if (const CodecRegistry *registry = codecRegistry.load(std::memory_order_acquire))
+        return *registry;
+    auto *registry
+        = new CodecRegistry {{new Base64Codec, new QuotedPrintableCodec, new Rfc2047BEncodingCodec,
+                              new Rfc2047QEncodingCodec, new Rfc2231EncodingCodec, new UUCodec}};
     qAddPostRoutine(destroyCodecRegistry);
-    const auto add = [](Codec *codec) { codecRegistry->insert(QByteArray(codec->name()), codec); };
-    add(new Base64Codec);
-    add(new QuotedPrintableCodec);
-    add(new Rfc2047BEncodingCodec);
-    add(new Rfc2047QEncodingCodec);
-    add(new Rfc2231EncodingCodec);
-    add(new UUCodec);
+    codecRegistry.store(registry, std::memory_order_release);
+    return *registry;
+}
+
+inline char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// Registered names are lower-case ASCII.
+bool matchesName(const char *registered, const char *name, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (registered[i] == 0 || asciiLower(name[i]) != registered[i])
+            return false;
+    }
+    return registered[size] == 0;
+}
+
+Codec *findCodec(const char *name, size_t size)
+{
+    for (Codec *codec : codecs().codecs) {
+        if (matchesName(codec->name(), name, size))
+            return codec;
+    }
+    qWarning() << "Unknown codec \"" << QByteArray(name, int(size)) << "\" requested!";
+    return nullptr;
 }
 
 } // namespace
@@ -192,22 +226,12 @@ QByteArray Codec::decode(const QByteArray &src, NewlineType newline) const
 
 Codec *Codec::codecForName(const char *name)
 {
-    return codecForName(QByteArray(name));
+    return findCodec(name, name ? std::strlen(name) : 0);
 }
 
 Codec *Codec::codecForName(const QByteArray &name)
 {
-    std::mutex *const lock = registryLock();
-    if (lock)
-        lock->lock();
-    if (!codecRegistry)
-        fillCodecRegistry();
-    Codec *const codec = codecRegistry->value(name.toLower(), nullptr);
-    if (lock)
-        lock->unlock();
-    if (!codec)
-        qWarning() << "Unknown codec \"" << name << "\" requested!";
-    return codec;
+    return findCodec(name.constData(), size_t(name.size()));
 }
 
 // ---------------------------------------------------------------- Encoder

@@ -67,6 +67,7 @@ struct FoldedEqual {
 struct CharsetNameTable {
     std::shared_mutex lock;
     std::unordered_set<QByteArray, FoldedHash, FoldedEqual> names;
+    qint64 bytes = 0; // of the names kept
 };
 CharsetNameTable charsetNameTable;
 
@@ -83,8 +84,10 @@ QByteArray internCharsetName(const QByteArray &name)
     const auto it = table.names.find(name);
     if (it != table.names.end())
         return *it;
-    if (int(table.names.size()) >= charsetNameCapacity)
+    if (int(table.names.size()) >= charsetNameCapacity
+        || table.bytes + name.size() > charsetNameBytesCapacity)
         return name.toUpper();
+    table.bytes += name.size();
     return *table.names.insert(name.toUpper()).first;
 }
 
@@ -153,6 +156,10 @@ QTextCodec *resolveAndIntern(const char *begin, int size, bool &ok, QByteArray &
             reportedName = entry.reportedName;
             return entry.codec;
         }
+    }
+    if (size > TevCharsetsPrivate::maxCharsetNameSize) { // names nothing: spare Qt the search
+        ok = false;
+        return nullptr;
     }
     const QByteArray name(begin, size);
     QTextCodec *codec = resolveCharset(name, ok);
@@ -403,6 +410,9 @@ void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
     const int start = bytes.size();
     const int bound
         = decodedWordRoom(start, word.transferCodec->maxDecodedSizeFor(length, Codec::Lf));
+    // resize() alone would grow the capacity only to the size asked, and a
+    // header of many adjacent words would copy its text once per word.
+    reserveGrowing(bytes, start + bound);
     bytes.resize(start + bound);
     std::unique_ptr<Decoder> owned;
     Decoder *const decoder = decoders.decoderFor(word.transferCodec, owned);
@@ -620,11 +630,11 @@ const ByteBuffer &HeaderScanner::scan(const QByteArray &src)
     return m_result;
 }
 
-// The result bytes as UTF-8, up to the first NUL.
+// The result bytes as UTF-8, NUL bytes included: text after a NUL that
+// vanished would hide what a header says from whoever reads it.
 QString utf8Text(const char *bytes, int size)
 {
-    const void *nul = std::memchr(bytes, 0, size_t(size));
-    return QString::fromUtf8(bytes, nul ? int(static_cast<const char *>(nul) - bytes) : size);
+    return QString::fromUtf8(bytes, size);
 }
 
 // Raw 8-bit text outside the words, or a word that did not decode cleanly:
@@ -715,6 +725,42 @@ bool isUnsafeLabel(const QByteArray &charset)
     return false;
 }
 
+// Whether @p codec writes ASCII text as the same bytes, so that a reader
+// sees the text left outside the encoded-word as it was written. UTF-16,
+// UTF-32 and UCS-2 do not, nor do UTF-7 ("+" becomes "+-") and HZ ("~"
+// becomes "~~"), which hide other text in 7-bit bytes a reader would take
+// for ASCII.
+bool writesAsciiAsItself(QTextCodec *codec)
+{
+    thread_local QTextCodec *lastCodec = nullptr;
+    thread_local bool lastAnswer = false;
+    if (codec == lastCodec)
+        return lastAnswer;
+    QByteArray ascii("\t");
+    for (char c = ' '; c < 0x7f; ++c)
+        ascii += c;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString text = QString::fromLatin1(ascii);
+    lastAnswer = codec->fromUnicode(text.constData(), text.size(), &state) == ascii;
+    lastCodec = codec;
+    return lastAnswer;
+}
+
+// Whether the @p size bytes at @p bytes are the characters of @p text from
+// @p offset on, each a byte of its own. A stateful charset (the shifts of
+// ISO-2022-KR, SCSU's windows) may write text after its first special byte
+// as plain 7-bit bytes that a reader would take for ASCII.
+bool isSameAsciiText(const char *bytes, int size, const QString &text, int offset)
+{
+    if (offset < 0 || offset + size > text.size())
+        return false;
+    for (int i = 0; i < size; ++i) {
+        if (text.at(offset + i).unicode() != uchar(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
 void appendQEncoded(QByteArray &out, const char *begin, const char *end)
 {
     static const char hexDigits[] = "0123456789ABCDEF";
@@ -753,7 +799,7 @@ QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &char
     QByteArray bytes;
     if (codec)
         bytes = codec->fromUnicode(headerText.constData(), headerText.size(), &state);
-    if (!codec || state.invalidChars > 0) {
+    if (!codec || state.invalidChars > 0 || !writesAsciiAsItself(codec)) {
         // Without any codec (Qt deletes them at exit) UTF-8 still works.
         label = QByteArrayLiteral("UTF-8");
         bytes = codec ? QTextCodec::codecForName("UTF-8")->fromUnicode(headerText)
@@ -768,15 +814,29 @@ QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &char
         if (*firstSpecial == ' ')
             regionBegin = firstSpecial + 1;
     }
-    if (firstSpecial == end)
-        return bytes;
-    const char *lastSpecial = end - 1;
-    while (!isSpecialByte(uchar(*lastSpecial)))
-        --lastSpecial;
-    const char *regionEnd
-        = static_cast<const char *>(std::memchr(lastSpecial, ' ', size_t(end - lastSpecial)));
-    if (!regionEnd)
-        regionEnd = end;
+    const char *regionEnd = end;
+    if (firstSpecial == end) {
+        if (isSameAsciiText(begin, bytes.size(), headerText, 0)
+            && bytes.size() == headerText.size())
+            return bytes;
+        regionBegin = begin;
+    } else {
+        const char *lastSpecial = end - 1;
+        while (!isSpecialByte(uchar(*lastSpecial)))
+            --lastSpecial;
+        regionEnd
+            = static_cast<const char *>(std::memchr(lastSpecial, ' ', size_t(end - lastSpecial)));
+        if (!regionEnd)
+            regionEnd = end;
+        // Text the charset wrote in plain bytes that do not read back as
+        // that text goes into the encoded-word with the rest.
+        const int after = int(end - regionEnd);
+        if (!isSameAsciiText(begin, int(regionBegin - begin), headerText, 0)
+            || !isSameAsciiText(regionEnd, after, headerText, headerText.size() - after)) {
+            regionBegin = begin;
+            regionEnd = end;
+        }
+    }
 
     const bool useQ = label.contains("8859-");
     QByteArray result;

@@ -17,6 +17,9 @@ namespace Palvo {
 // matched spellings ("u-t_f.8", "u:t-f_8", ...) would otherwise keep every
 // one of them; full, the table costs a few hundred kilobytes.
 constexpr int charsetNameCapacity = 4096;
+// And at most this many bytes of them, so that long names cannot make the
+// table large either.
+constexpr qint64 charsetNameBytesCapacity = 256 * 1024;
 
 // The room to give the decoded text of one word at offset @p start of the
 // header's buffer: the codec's bound, cut so that the buffer's size stays an
@@ -25,6 +28,18 @@ constexpr int charsetNameCapacity = 4096;
 inline int decodedWordRoom(int start, int bound)
 {
     return int(std::min<qint64>(bound, qint64(std::numeric_limits<int>::max()) - start));
+}
+
+// Makes room for @p size elements in @p buffer, at least doubling its
+// capacity when it must grow, so that appending word after word costs time
+// linear in the total.
+template<typename Buffer> void reserveGrowing(Buffer &buffer, int size)
+{
+    if (size <= buffer.capacity())
+        return;
+    const qint64 doubled = 2 * qint64(buffer.capacity());
+    buffer.reserve(
+        int(std::min<qint64>(std::max<qint64>(size, doubled), std::numeric_limits<int>::max())));
 }
 
 // The encoder's output size: the plain text before and after the encoded

@@ -35,6 +35,22 @@ QByteArray ranges(const QList<QByteArray> &hexBytes)
     return out;
 }
 
+// A spelling of "utf-8" that Qt's loose matching resolves, padded with
+// trailing dashes to @p size bytes (16 or more) and distinct for every
+// @p n below 8000.
+QByteArray paddedUtf8(int n, int size)
+{
+    QByteArray name("u");
+    const char separators[] = "-_.: ";
+    for (const char *letter : {"t", "f", "8"}) {
+        const int gap = n % 20;
+        n /= 20;
+        name += QByteArray(gap / 5 + 1, separators[gap % 5]);
+        name += letter;
+    }
+    return name + QByteArray(size - name.size(), '-');
+}
+
 class TestCodecLookup : public QObject
 {
     Q_OBJECT
@@ -511,6 +527,52 @@ private Q_SLOTS:
         QCOMPARE(charsets()->codecForNameOrNull(""), QTextCodec::codecForLocale());
         d()->plantCached("->locale<-", planted);
         QCOMPARE(charsets()->codecForNameOrNull(""), planted);
+    }
+
+    void cacheStopsGrowingAtByteCapacity()
+    {
+        const int size = TevCharsetsPrivate::maxCharsetNameSize;
+        const int fit = int(TevCharsetsPrivate::codecCacheBytesCapacity / size);
+        QVERIFY(fit < TevCharsetsPrivate::codecCacheCapacity);
+        for (int n = 0; n < fit + 10; ++n)
+            QCOMPARE(charsets()->codecForNameOrNull(paddedUtf8(n, size)), qt("UTF-8"));
+        QCOMPARE(d()->cacheSize(), fit);
+    }
+
+    // Qt keeps every spelling it matched loosely; spellings alike in the
+    // forms Qt and ICU compare reach it once, and get Qt's answer.
+    void qtSeesEachLooseSpellingOnce()
+    {
+        const int before = d()->qtQueryCount();
+        for (int n = 0; n < 3000; ++n) {
+            for (const int size : {16, 40, 100, TevCharsetsPrivate::maxCharsetNameSize}) {
+                const QByteArray name = paddedUtf8(n, size);
+                QTextCodec *codec = charsets()->codecForNameOrNull(name);
+                if (n % 500 == 0)
+                    QCOMPARE(codec, QTextCodec::codecForName(name));
+                QCOMPARE(codec, qt("UTF-8"));
+            }
+        }
+        // Short names are asked of ICU first, long ones are not: two forms.
+        QCOMPARE(d()->qtQueryCount() - before, 2);
+    }
+
+    // ICU drops a zero that starts a number, Qt does not: such spellings
+    // are not taken for one another, whichever comes first.
+    void zeroSpellingsKeepTheirOwnAnswers()
+    {
+        const QByteArrayList names = {
+            "iso-8859-01", "iso-8859-0-1", "iso8859-1",       "ISO-8859-1", "IBM00858", "IBM0-0858",
+            "ibm-0858",    "windows-1250", "windows-1-2-5-0", "utf-08",     "utf0-8"};
+        QList<QTextCodec *> forward;
+        for (const QByteArray &name : names)
+            forward << d()->lookupCodec(name);
+        d()->clearCodecCache();
+        QList<QTextCodec *> backward;
+        for (auto name = names.crbegin(); name != names.crend(); ++name)
+            backward.prepend(d()->lookupCodec(*name));
+        QCOMPARE(backward, forward);
+        QCOMPARE(forward.first(), qt("ISO-8859-1"));
     }
 
     void stringOverloadsUseLatin1()

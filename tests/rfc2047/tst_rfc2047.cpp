@@ -53,6 +53,7 @@ private Q_SLOTS:
     void encodeNeverWritesRawLineBreaks();
 
     void roundTrip();
+    void roundTripInCharsetsThatHideText();
 };
 
 void TestRfc2047::initTestCase()
@@ -147,8 +148,16 @@ void TestRfc2047::decode_data()
         << QByteArray("UTF-8");
     QTest::newRow("registered-codec-name-as-encoding")
         << QByteArray("=?utf-8?BASE64?YQ==?=") << utf8 << prefer << u("a") << QByteArray("UTF-8");
-    QTest::newRow("nul-ends-text")
-        << QByteArray("ab\0cd", 5) << utf8 << prefer << u("ab") << QByteArray();
+    // A NUL must not hide what follows it from whoever reads the header.
+    QTest::newRow("nul-keeps-plain-text-after-it")
+        << QByteArray("ab\0cd", 5) << utf8 << prefer << QString::fromUtf8("ab\0cd", 5)
+        << QByteArray();
+    QTest::newRow("nul-in-word-keeps-word-and-tail")
+        << QByteArray("=?utf-8?q?a=00b?= tail") << utf8 << prefer
+        << QString::fromUtf8("a\0b tail", 8) << QByteArray("UTF-8");
+    QTest::newRow("nul-in-latin1-word-keeps-rest")
+        << QByteArray("=?iso-8859-1?q?Invoice=00?= PAY NOW") << utf8 << prefer
+        << QString::fromUtf8("Invoice\0 PAY NOW", 16) << QByteArray("ISO-8859-1");
 
     // Invalid UTF-8 sends the whole value through the locale's charset.
     QTest::newRow("raw-8bit-reread-in-locale")
@@ -248,7 +257,7 @@ namespace {
 
 // What decoding P + words + Q gives, with the words in UTF-8 and adjacent:
 // the joined words converted (word by word if that reads better), then
-// the whole read as UTF-8 up to a NUL, or in the locale's charset if that
+// the whole read as UTF-8, or in the locale's charset if that
 // holds a replacement character.
 QString expectedUtf8Decoding(const QByteArray &before, const QByteArrayList &words,
                              const QByteArray &after)
@@ -263,8 +272,7 @@ QString expectedUtf8Decoding(const QByteArray &before, const QByteArrayList &wor
             text = separate;
     }
     const QByteArray bytes = before + text.toUtf8() + after;
-    const QString result = QString::fromUtf8(bytes.constData(),
-                                             int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+    const QString result = QString::fromUtf8(bytes.constData(), bytes.size());
     if (!result.contains(QChar::ReplacementCharacter))
         return result;
     return QTextCodec::codecForLocale()->toUnicode(bytes);
@@ -380,9 +388,7 @@ void TestRfc2047::decodeWordsAsWithNewDecoders()
             header += "=?iso-8859-1?" + encoding + '?' + text + "?=";
             bytes += decodeWithNewDecoder(encoding, text);
         }
-        QString expected = latin1->toUnicode(bytes);
-        expected.truncate(expected.indexOf(QChar(0)) < 0 ? expected.size()
-                                                         : expected.indexOf(QChar(0)));
+        const QString expected = latin1->toUnicode(bytes);
         const QString decoded = Palvo::decodeRFC2047String(header, nullptr, "utf-8");
         QVERIFY2(decoded == expected, header.toPercentEncoding().constData());
     }
@@ -491,6 +497,28 @@ void TestRfc2047::encode_data()
         << u("é") << QByteArray("utf-8\r\n") << QByteArray("=?UTF-8?B?w6k=?=");
     QTest::newRow("label-with-space-uses-codec-name")
         << u("é") << QByteArray("ISO 8859-1") << QByteArray("=?ISO-8859-1?Q?=E9?=");
+
+    // Charsets that do not write ASCII as ASCII are never used: raw UTF-16
+    // bytes in a header, or UTF-7 left as if it were ASCII, would be lost.
+    QTest::newRow("utf16-ascii-stays-ascii")
+        << u("plain ascii only") << QByteArray("UTF-16") << QByteArray("plain ascii only");
+    QTest::newRow("utf16le-uses-utf8")
+        << u("日本") << QByteArray("UTF-16LE") << QByteArray("=?UTF-8?B?5pel5pys?=");
+    QTest::newRow("utf32-uses-utf8")
+        << u("a é") << QByteArray("UTF-32") << QByteArray("a =?UTF-8?B?w6k=?=");
+    QTest::newRow("ucs2-uses-utf8")
+        << u("é") << QByteArray("ucs2") << QByteArray("=?UTF-8?B?w6k=?=");
+    QTest::newRow("utf7-uses-utf8")
+        << u("x 日本") << QByteArray("utf7") << QByteArray("x =?UTF-8?B?5pel5pys?=");
+    // After its first designation, ISO-2022-CN writes Chinese as shifted
+    // 7-bit bytes: a later word left outside the encoded-word would read
+    // as ASCII.
+    QTest::newRow("iso-2022-cn-later-words-inside")
+        << u("中 ab 文") << QByteArray("ISO-2022-CN")
+        << QByteArray("=?ISO-2022-CN?B?GyQpQQ5WUA8gYWIgDk5E?=");
+    // ISO-2022-KR announces itself with ESC even before ASCII.
+    QTest::newRow("iso-2022-kr-uses-utf8")
+        << u("한") << QByteArray("ISO-2022-KR") << QByteArray("=?UTF-8?B?7ZWc?=");
 }
 
 void TestRfc2047::encode()
@@ -618,6 +646,32 @@ void TestRfc2047::roundTrip()
         }
     }
     QVERIFY(charsetsTried >= 20);
+}
+
+// The charsets that write some text as 7-bit bytes, or ASCII as other
+// bytes: whatever the encoder makes of them must read back as the text.
+void TestRfc2047::roundTripInCharsetsThatHideText()
+{
+    const QByteArray charsets[]
+        = {"UTF-16",      "UTF-16BE",    "UTF-32LE",    "ucs2", "utf7",
+           "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-JP", "SCSU", "HZ-GB-2312"};
+    const QString pieces[] = {u("a"), u("Zx"),   u(" "),    u("+"),    u("~"),
+                              u("é"), u("日本"), u("한국"), u("中文"), u("-")};
+    QRandomGenerator random(7);
+    for (const QByteArray &charset : charsets) {
+        for (int i = 0; i < 300; ++i) {
+            QString text;
+            const int count = random.bounded(1, 8);
+            for (int j = 0; j < count; ++j)
+                text += pieces[random.bounded(int(std::size(pieces)))];
+            while (!text.isEmpty() && isTrailingWhiteSpace(text.back()))
+                text.chop(1);
+            const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);
+            const QString decoded = Palvo::decodeRFC2047String(QString::fromLatin1(encoded));
+            QVERIFY2(decoded == text,
+                     (charset + ": " + text.toUtf8() + " -> " + encoded).constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRfc2047)

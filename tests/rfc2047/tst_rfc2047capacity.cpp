@@ -6,6 +6,7 @@
 #include "rfc2047/rfc2047_p.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QVarLengthArray>
 #include <QtTest/QtTest>
 
 #include <climits>
@@ -59,6 +60,31 @@ private slots:
         const QByteArray second("utf-8\0b", 7);
         QCOMPARE(reported(first), first.toUpper());
         QCOMPARE(reported(second), second.toUpper());
+    }
+
+    // Each word of a header makes room for its text: growing the buffer only
+    // to the size asked would copy the whole header once per word.
+    void wordAfterWordGrowsBufferGeometrically()
+    {
+        QVarLengthArray<char, 1024> buffer;
+        int growths = 0;
+        for (int word = 0; word < 1000000; ++word) {
+            const int capacity = buffer.capacity();
+            Palvo::reserveGrowing(buffer, buffer.size() + 9);
+            buffer.resize(buffer.size() + 6);
+            growths += buffer.capacity() != capacity;
+        }
+        QVERIFY2(growths <= 20, QByteArray::number(growths).constData());
+    }
+
+    void manyAdjacentWordsDecodeWhole()
+    {
+        const QByteArray word("=?iso-8859-1?q?Gr=FC=DFe?= ");
+        const int count = 50000;
+        QByteArray used;
+        const QString text = Palvo::decodeRFC2047String(word.repeated(count), &used, "utf-8");
+        QCOMPARE(text, QString::fromUtf8("Grüße").repeated(count));
+        QCOMPARE(used, QByteArray("ISO-8859-1"));
     }
 
     void decodedWordRoomKeepsBufferAnInt_data()

@@ -1,0 +1,80 @@
+// The table of interned charset names is bounded in bytes as well as in
+// names; filling it takes an executable of its own, since it is never
+// emptied.
+#include <palvo/codecs.h>
+#include <palvo/tevcharsets.h>
+
+#include "charsets/tevcharsets_p.h"
+#include "rfc2047/rfc2047_p.h"
+
+#include <QtCore/QByteArray>
+#include <QtTest/QtTest>
+
+namespace {
+
+// A spelling of "utf-8" that Qt's loose matching resolves, padded with
+// trailing dashes to @p size bytes (16 or more) and distinct for every
+// @p n below 8000.
+QByteArray longLooseUtf8(int n, int size)
+{
+    QByteArray name("u");
+    const char separators[] = "-_.: ";
+    for (const char *letter : {"t", "f", "8"}) {
+        const int gap = n % 20;
+        n /= 20;
+        name += QByteArray(gap / 5 + 1, separators[gap % 5]);
+        name += letter;
+    }
+    return name + QByteArray(size - name.size(), '-');
+}
+
+QByteArray reported(const QByteArray &charset)
+{
+    QByteArray used;
+    Palvo::decodeRFC2047String("=?" + charset + "?q?a?=", &used, "utf-8");
+    return used;
+}
+
+// Whether the table keeps @p name: it then answers a spelling that differs
+// only in case with the very same bytes.
+bool isKept(const QByteArray &name)
+{
+    return reported(name).constData() == reported(name.toUpper()).constData();
+}
+
+} // namespace
+
+class TestRfc2047NameBytes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longNamesFillTableByBytes()
+    {
+        const int size = TevCharsetsPrivate::maxCharsetNameSize;
+        const int fit = int(Palvo::charsetNameBytesCapacity / size);
+        QVERIFY(fit < Palvo::charsetNameCapacity);
+        for (int n = 0; n < fit; ++n)
+            QVERIFY(isKept(longLooseUtf8(n, size)));
+        const QByteArray late = longLooseUtf8(fit + 1, size);
+        QVERIFY(!isKept(late));
+        QCOMPARE(reported(late), late.toUpper()); // reported as ever
+    }
+
+    // A name no charset has: resolved without asking Qt, so it falls back
+    // to the default charset like any other unknown name.
+    void overlongNameNamesNoCharset()
+    {
+        const int size = TevCharsetsPrivate::maxCharsetNameSize;
+        QVERIFY(TevCharsets::charsets()->codecForNameOrNull(longLooseUtf8(1, size)));
+        QVERIFY(!TevCharsets::charsets()->codecForNameOrNull(longLooseUtf8(1, size + 1)));
+        const QByteArray overlong = longLooseUtf8(2, size + 1);
+        QByteArray used;
+        QCOMPARE(Palvo::decodeRFC2047String("=?" + overlong + "?q?=E9?=", &used, "iso-8859-1"),
+                 QStringLiteral("é"));
+        QCOMPARE(used, QByteArray("ISO-8859-1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRfc2047NameBytes)
+#include "tst_rfc2047namebytes.moc"
