@@ -42,7 +42,7 @@ QByteArray extractEmailAddress(const QByteArray &address)
 
 QString extractEmailAddress(const QString &address, QString &errorMessage)
 {
-    return QString::fromUtf8(extractEmailAddress(address.toUtf8(), errorMessage));
+    return textOf(extractEmailAddress(address.toUtf8(), errorMessage));
 }
 
 QString extractEmailAddress(const QString &address)
@@ -64,7 +64,7 @@ QByteArray firstEmailAddress(const QByteArray &addresses)
 
 QString firstEmailAddress(const QString &addresses, QString &errorMessage)
 {
-    return QString::fromUtf8(firstEmailAddress(addresses.toUtf8(), errorMessage));
+    return textOf(firstEmailAddress(addresses.toUtf8(), errorMessage));
 }
 
 QString firstEmailAddress(const QString &addresses)

@@ -170,9 +170,9 @@ QString normalizeAddressListEncodingIdn(const QString &addresses)
             continue;
         if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) != Valid)
             continue;
-        normalized.append(normalizedAddress(QString::fromUtf8(displayName),
-                                            toIdn(QString::fromUtf8(addrSpec)),
-                                            QString::fromUtf8(comment)));
+        normalized.append(normalizedAddress(textOf(displayName),
+                                            toIdn(textOf(addrSpec)),
+                                            textOf(comment)));
     }
     return normalized.join(QLatin1String(", "));
 }
@@ -192,7 +192,7 @@ bool takesTextPath(QStringView piece)
     return true;
 }
 
-// Whether QString::fromUtf8(text.toUtf8()) == text.
+// Whether textOf(text.toUtf8()) == text.
 bool readsBackFromUtf8(QStringView text)
 {
     if (!text.isEmpty() && text.front().unicode() == 0xFEFF)
@@ -286,7 +286,7 @@ QStringView decodedPart(QStringView part, QString &storage)
     storage = Palvo::decodeRFC2047String(part.toUtf8(), &usedCharset, QByteArray(),
                                          Palvo::PreferDeclaredCharset);
     if (!readsBackFromUtf8(storage))
-        storage = QString::fromUtf8(storage.toUtf8());
+        storage = textOf(storage.toUtf8());
     return storage;
 }
 
@@ -362,10 +362,10 @@ bool appendDecodedEntry(QString &out, QStringView entry, bool first)
         QByteArray comment;
         if (parseAddressBytes(entry.toUtf8(), displayName, addrSpec, comment, false) == Valid) {
             valid = true;
-            const QString spec = QString::fromUtf8(addrSpec);
-            out += normalizedAddress(QString::fromUtf8(decodedWords(displayName)),
+            const QString spec = textOf(addrSpec);
+            out += normalizedAddress(textOf(decodedWords(displayName)),
                                      decodedAddrSpec(spec),
-                                     QString::fromUtf8(decodedWords(comment)));
+                                     textOf(decodedWords(comment)));
         }
     } else {
         TextPart name(entry.size());

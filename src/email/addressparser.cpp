@@ -127,9 +127,9 @@ EmailParseResult splitAddress(const QString &address, QString &displayName, QStr
     const EmailParseResult result
         = parseAddressBytes(address.toUtf8(), displayNameBytes, addrSpecBytes, commentBytes, false);
     if (result == Valid) {
-        displayName = QString::fromUtf8(displayNameBytes);
-        addrSpec = QString::fromUtf8(addrSpecBytes);
-        comment = QString::fromUtf8(commentBytes);
+        displayName = textOf(displayNameBytes);
+        addrSpec = textOf(addrSpecBytes);
+        comment = textOf(commentBytes);
     }
     return result;
 }

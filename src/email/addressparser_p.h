@@ -17,6 +17,13 @@ namespace TevEmailAddress {
 EmailParseResult parseAddressBytes(const QByteArray &address, QByteArray &displayName,
                                    QByteArray &addrSpec, QByteArray &comment, bool takeFirstOnly);
 
+// The UTF-8 bytes as text, NUL bytes and all (Qt's QByteArray overload
+// stops at the first NUL); null for null.
+inline QString textOf(const QByteArray &utf8)
+{
+    return utf8.isNull() ? QString() : QString::fromUtf8(utf8.constData(), utf8.size());
+}
+
 // The scan of parseAddressBytes() over the units [p, end), bytes or UTF-16
 // units alike: units from 0x80 up are never special, so the scan of a
 // text's UTF-8 form and of the text itself put the same characters into the

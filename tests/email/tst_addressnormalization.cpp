@@ -116,8 +116,11 @@ QString plainDecodeIdnList(const QString &addresses)
         QString decodedSpec = plainFromIdn(specText);
         if (decodedSpec.isEmpty())
             decodedSpec = specText;
-        out << plainNormalized(QString::fromUtf8(plainDecoded(name)), decodedSpec,
-                               QString::fromUtf8(plainDecoded(comment)));
+        const QByteArray decodedName = plainDecoded(name);
+        const QByteArray decodedComment = plainDecoded(comment);
+        out << plainNormalized(QString::fromUtf8(decodedName.constData(), decodedName.size()),
+                               decodedSpec,
+                               QString::fromUtf8(decodedComment.constData(), decodedComment.size()));
     }
     return out.join(QLatin1String(", "));
 }
@@ -456,6 +459,9 @@ void TestAddressNormalization::decodeIdnList_data()
                                           << "x@y.z, d@e.f";
     QTest::newRow("encoded-word-name") << "=?utf-8?q?Ann?= <a@b.c>"
                                        << "Ann <a@b.c>";
+    // A NUL that a word decodes to must not cut off the rest of the name.
+    QTest::newRow("encoded-nul-keeps-rest-of-name")
+        << "=?utf-8?q?Ann=00Lee?= <a@b.c>" << QString::fromUtf8("\"Ann\0Lee\" <a@b.c>", 17);
     QTest::newRow("decoded-name-gets-quotes") << "=?utf-8?q?Lee=2C_Ann?= <a@b.c>"
                                               << "\"Lee, Ann\" <a@b.c>";
     QTest::newRow("encoded-word-comment")
