@@ -495,7 +495,7 @@ QUrl encodeMailtoUrl(const QString &mailbox)
     const QByteArray encoded = Palvo::encodeRFC2047String(mailbox, QByteArrayLiteral("utf-8"));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
-    url.setPath(QString::fromLatin1(encoded.constData()), QUrl::DecodedMode);
+    url.setPath(QString::fromLatin1(encoded.constData(), encoded.size()), QUrl::DecodedMode);
     return url;
 }
 

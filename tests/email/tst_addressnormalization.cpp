@@ -527,6 +527,7 @@ void TestAddressNormalization::mailto_data()
     QTest::newRow("ascii") << "Ann Lee <a@b.c>" << false;
     QTest::newRow("non-ascii") << QString::fromUtf8("J\xc3\xb6rg <j@b.c>") << true;
     QTest::newRow("bare") << "a@b.c" << false;
+    QTest::newRow("nul-keeps-rest") << QString::fromUtf8("a\0b@c.example", 13) << false;
 }
 
 void TestAddressNormalization::mailto()
