@@ -1,11 +1,17 @@
 // The palvo tool's own interface, end to end: help, version, man page,
-// usage errors, progress reports and bash completion.
+// usage errors, progress reports, bash completion, and what every command
+// shares: whole input lines, one output line each, file names as bytes,
+// library warnings and failed output.
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,13 +22,16 @@ struct Run {
 };
 
 // Runs the tool with @p input on a pipe, or with the file @p inputFile as
-// its standard input when that is given.
+// its standard input when that is given; standard output goes to
+// @p outputFile when that is given.
 Run runPalvo(const QStringList &args, const QByteArray &input = QByteArray(),
-             const QString &inputFile = QString())
+             const QString &inputFile = QString(), const QString &outputFile = QString())
 {
     QProcess process;
     if (!inputFile.isEmpty())
         process.setStandardInputFile(inputFile);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(PALVO_TOOL), args);
     Run run;
     if (!process.waitForStarted())
@@ -72,6 +81,18 @@ private slots:
     void progress();
     void completion_data();
     void completion();
+    void lineCutAtNulByte_data();
+    void lineCutAtNulByte();
+    void decodedLineBreakSplitsOutputLine_data();
+    void decodedLineBreakSplitsOutputLine();
+    void readErrorFailsLineCommand_data();
+    void readErrorFailsLineCommand();
+    void fileNameBytesLostToLocale_data();
+    void fileNameBytesLostToLocale();
+    void repeatedWarningsFloodStderr_data();
+    void repeatedWarningsFloodStderr();
+    void fullStdoutExitsZero_data();
+    void fullStdoutExitsZero();
 };
 
 void TestPalvoCli::commandHelp_data()
@@ -147,8 +168,8 @@ void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
 
     QTest::newRow("command") << QStringList {"encdoe"}
                              << QStringList {"\"encdoe\"", "encode", "detect"};
-    QTest::newRow("top-option") << QStringList {"--verbose"}
-                                << QStringList {"\"--verbose\"", "--help", "--version"};
+    QTest::newRow("top-option") << QStringList {"--quiet"}
+                                << QStringList {"\"--quiet\"", "--help", "--version", "--verbose"};
     QTest::newRow("codec") << QStringList {"encode", "base46"}
                            << QStringList {"\"base46\"", "base64", "quoted-printable"};
     QTest::newRow("codec-missing") << QStringList {"decode"} << QStringList {"codec", "base64"};
@@ -165,6 +186,10 @@ void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
                                           << QStringList {"--default-charset", "value"};
     QTest::newRow("header-encode-charset-missing")
         << QStringList {"header", "encode"} << QStringList {"--charset"};
+    // Encoding in the locale's charset instead would label the words wrong.
+    QTest::newRow("header-encode-charset-unknown")
+        << QStringList {"header", "encode", "--charset", "no-such-charset"}
+        << QStringList {"\"no-such-charset\"", "palvo charsets"};
     QTest::newRow("charset-extra")
         << QStringList {"charset", "utf-8", "latin1"} << QStringList {"\"latin1\"", "charset NAME"};
     QTest::newRow("charsets-extra") << QStringList {"charsets", "all"} << QStringList {"\"all\""};
@@ -252,8 +277,15 @@ void TestPalvoCli::completion_data()
     QTest::newRow("command") << QStringLiteral("enc") << QStringList {"encode"}
                              << QStringList {"decode"};
     QTest::newRow("all-commands") << QString()
-                                  << QStringList {"encode", "header", "detect", "--help"}
+                                  << QStringList {"encode", "header", "detect", "--help",
+                                                  "--verbose"}
                                   << QStringList();
+    QTest::newRow("after-global-option")
+        << QStringLiteral("--verbose header ") << QStringList {"decode", "encode"}
+        << QStringList {"--verbose"};
+    QTest::newRow("action-option-after-global-option")
+        << QStringLiteral("--verbose address check --") << QStringList {"--list", "--simple"}
+        << QStringList {"--encode-idn"};
     QTest::newRow("encoders") << QStringLiteral("encode ")
                               << QStringList {"base64", "quoted-printable", "--crlf", "--progress"}
                               << QStringList {"x-uuencode"};
@@ -302,6 +334,232 @@ void TestPalvoCli::completion()
         QVERIFY2(got.contains(word), qPrintable(word + QLatin1String(" not in ") + got.join(' ')));
     for (const QString &word : notOffered)
         QVERIFY2(!got.contains(word), qPrintable(word));
+}
+
+void TestPalvoCli::lineCutAtNulByte_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected"); // in standard output
+
+    const QByteArray list("a@b.example\0, c@d\n", 18);
+    QTest::newRow("address-split")
+        << QStringList {"address", "split"} << list << QByteArray("a@b.example\0\nc@d\n", 17);
+    // Cut at the NUL, the list is one valid address.
+    QTest::newRow("address-check-list")
+        << QStringList {"address", "check", "--list"} << list << QByteArray("MissingDot (\"c@d\")");
+    QTest::newRow("address-normalize")
+        << QStringList {"address", "normalize"} << QByteArray("a@b.example\0, c@d.example\n", 26)
+        << QByteArray("c@d.example\n");
+    QTest::newRow("mailto-decode")
+        << QStringList {"mailto", "decode"} << QByteArray("mailto:a@b.example\0x\n", 21)
+        << QByteArray("a@b.example\0x\n", 14);
+    QTest::newRow("header-decode")
+        << QStringList {"header", "decode"} << QByteArray("a\0=?utf-8?q?b?=\n", 16)
+        << QByteArray("a\0b\n", 4);
+    const QByteArray greeting("Gr\303\274\303\237e\0x", 9);
+    QTest::newRow("header-encode")
+        << QStringList {"header", "encode", "--charset", "utf-8"} << greeting + '\n'
+        << "=?utf-8?B?" + greeting.toBase64() + "?=\n";
+    QTest::newRow("entities") << QStringList {"entities"} << QByteArray("&amp;\0&lt;\n", 11)
+                              << QByteArray("&\0<\n", 4);
+}
+
+void TestPalvoCli::lineCutAtNulByte()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    const Run run = runPalvo(args, input);
+    QVERIFY2(run.out.contains(expected), run.out.toPercentEncoding().constData());
+}
+
+void TestPalvoCli::decodedLineBreakSplitsOutputLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected"); // the start of standard output
+    QTest::addColumn<int>("lines"); // one for each input
+
+    QTest::newRow("mailto-decode")
+        << QStringList {"mailto", "decode"} << QByteArray("mailto:a%0D%0Ab@c.example\n")
+        << QByteArray("a  b@c.example\n") << 1;
+    QTest::newRow("mailto-decode-argument")
+        << QStringList {"mailto", "decode", "mailto:a%0Ab@c.example", "mailto:d@e.example"}
+        << QByteArray() << QByteArray("a b@c.example\nd@e.example\n") << 2;
+    QTest::newRow("address-normalize")
+        << QStringList {"address", "normalize"} << QByteArray("=?utf-8?q?x=0Ay?= <a@b.example>\n")
+        << QByteArray("\"x y\" <a@b.example>\n") << 1;
+    // One line for each address here.
+    QTest::newRow("address-split")
+        << QStringList {"address", "split"} << QByteArray("a\rb@c.example, d@e.example\n")
+        << QByteArray("a b@c.example\nd@e.example\n") << 2;
+    QTest::newRow("address-check-list")
+        << QStringList {"address", "check", "--list"} << QByteArray("a\rb, c@d.example\n")
+        << QByteArray("NoAtSign (\"a b\"): ") << 1;
+    QTest::newRow("header-decode")
+        << QStringList {"header", "decode"} << QByteArray("=?utf-8?q?a=0D=0Ab?=\n")
+        << QByteArray("a  b\n") << 1;
+}
+
+// Scripts pair each output line with an input line.
+void TestPalvoCli::decodedLineBreakSplitsOutputLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, lines);
+    const Run run = runPalvo(args, input);
+    QVERIFY2(run.out.startsWith(expected), run.out.toPercentEncoding().constData());
+    QCOMPARE(run.out.count('\n'), lines);
+}
+
+void TestPalvoCli::readErrorFailsLineCommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("header-decode") << QStringList {"header", "decode"};
+    QTest::newRow("header-encode") << QStringList {"header", "encode", "--charset", "utf-8"};
+    QTest::newRow("address-split") << QStringList {"address", "split"};
+    QTest::newRow("address-check") << QStringList {"address", "check"};
+    QTest::newRow("address-normalize") << QStringList {"address", "normalize"};
+    QTest::newRow("mailto-decode") << QStringList {"mailto", "decode"};
+    QTest::newRow("entities") << QStringList {"entities"};
+}
+
+// A directory opens but does not read; a line too long takes the same way
+// out (the reader's own test reaches it).
+void TestPalvoCli::readErrorFailsLineCommand()
+{
+    QFETCH(QStringList, args);
+    const Run run = runPalvo(args, QByteArray(), QStringLiteral("/"));
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("palvo: cannot read standard input: ") && run.err.count('\n') == 1,
+             run.err.constData());
+}
+
+void TestPalvoCli::fileNameBytesLostToLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << QStringLiteral("C");
+    QTest::newRow("C.UTF-8") << QStringLiteral("C.UTF-8");
+}
+
+// Qt decodes argv in the locale's charset: under C the byte 0xE9 is no
+// character, under UTF-8 it starts none.
+void TestPalvoCli::fileNameBytesLostToLocale()
+{
+    QFETCH(QString, locale);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray name("lat\xe9.txt");
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    QFile file;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+    // QTemporaryDir cannot name the file in the test's own locale either.
+    const auto removeFile = qScopeGuard([&] { ::unlink(path.constData()); });
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(file.write("caf\xe9\n") == 5);
+    file.close();
+
+    // The shell hands the bytes over as they are; QProcess would encode a
+    // QString in the test's own locale.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" detect \"$(printf 'lat\\351.txt')\" \"$(printf "
+                                  "'no\\351')\""),
+                   QStringLiteral(PALVO_TOOL)});
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(out.startsWith(name + '\t') && out.count('\n') == 1, out.constData());
+    // Only the file that is not there fails.
+    QVERIFY2(err.startsWith("palvo: detect: cannot read \"no") && err.count('\n') == 1,
+             err.constData());
+    QCOMPARE(process.exitCode(), 1);
+}
+
+void TestPalvoCli::repeatedWarningsFloodStderr_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("one-message") << QStringList {"base45-decode"} << QByteArray(60, '!');
+    // More distinct messages than are counted: those past the table are
+    // shown every time, never lost.
+    QByteArray words;
+    for (int repeat = 0; repeat < 20; ++repeat) {
+        for (int i = 0; i < 700; ++i)
+            words += "=?utf-8?x" + QByteArray::number(i) + "?a?=\n";
+    }
+    QTest::newRow("many-messages") << QStringList {"header", "decode"} << words;
+}
+
+void TestPalvoCli::repeatedWarningsFloodStderr()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const Run verbose = runPalvo(QStringList {"--verbose"} + args, input);
+    const Run counted = runPalvo(args, input);
+    QCOMPARE(verbose.status, 0);
+    QCOMPARE(counted.status, 0);
+    QCOMPARE(counted.out, verbose.out);
+
+    // Each message as many times as --verbose shows it, shown or counted.
+    QHash<QByteArray, int> all;
+    for (const QByteArray &line : verbose.err.split('\n'))
+        ++all[line];
+    QHash<QByteArray, int> shown;
+    QHash<QByteArray, int> hidden;
+    const QRegularExpression summary(QStringLiteral(
+        "^palvo: ([0-9]+) more identical warnings \\(--verbose shows them\\): (.*)$"));
+    for (const QByteArray &line : counted.err.split('\n')) {
+        const QRegularExpressionMatch match = summary.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            hidden[match.captured(2).toUtf8()] += match.captured(1).toInt();
+        else
+            ++shown[line];
+    }
+    QVERIFY(all.size() > 1);
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QByteArray &text = it.key();
+        QCOMPARE(shown.value(text) + hidden.value(text), it.value());
+        if (hidden.contains(text))
+            QCOMPARE(shown.value(text), 10);
+    }
+    QVERIFY(!hidden.isEmpty());
+    QVERIFY(counted.err.size() < verbose.err.size());
+}
+
+void TestPalvoCli::fullStdoutExitsZero_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("version") << QStringList {"--version"} << QByteArray();
+    QTest::newRow("help") << QStringList {"--help"} << QByteArray();
+    QTest::newRow("command-help") << QStringList {"header", "--help"} << QByteArray();
+    QTest::newRow("charsets") << QStringList {"charsets"} << QByteArray();
+    QTest::newRow("charset") << QStringList {"charset", "latin1"} << QByteArray();
+    QTest::newRow("entities") << QStringList {"entities"} << QByteArray("&amp;\n");
+    QTest::newRow("address-check")
+        << QStringList {"address", "check", "a@b.example"} << QByteArray();
+}
+
+void TestPalvoCli::fullStdoutExitsZero()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    const Run run = runPalvo(args, input, QString(), QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("cannot write to standard output") && run.err.count('\n') == 1,
+             run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPalvoCli)

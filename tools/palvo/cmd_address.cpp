@@ -21,15 +21,11 @@ static_assert(sizeof(parseResultNames) / sizeof(parseResultNames[0])
                   == TevEmailAddress::MissingDot + 1,
               "one name per EmailParseResult value");
 
+// Addresses, decoded names and messages may hold line breaks; each value
+// printed keeps to one line.
 bool writeLine(const QString &text)
 {
-    return writeOut(text.toUtf8() + '\n');
-}
-
-// Messages may hold line breaks; the tool prints one line per input.
-QString oneLine(QString message)
-{
-    return message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return writeOut(withoutLineBreaks(text.toUtf8()) + '\n');
 }
 
 // Runs handle on each argument, or on each line of standard input when
@@ -49,9 +45,9 @@ int forEachInput(const QStringList &inputs, const std::function<bool(const QStri
         LineReader reader;
         QByteArray line;
         while (!writeFailed && reader.next(line))
-            allPassed = handle(QString::fromUtf8(line)) && allPassed;
+            allPassed = handle(fromUtf8Bytes(line)) && allPassed;
         if (reader.error())
-            return fail(ExitFailure, QStringLiteral("cannot read standard input"));
+            return fail(ExitFailure, reader.errorString());
     }
     if (writeFailed)
         return fail(ExitFailure, QStringLiteral("cannot write to standard output"));
@@ -83,9 +79,9 @@ int runCheck(QStringList args)
         [mode, &writeFailed](const QString &input) {
             if (mode == Mode::Simple) {
                 const bool valid = TevEmailAddress::isValidSimpleAddress(input);
-                const QString text = valid ? QStringLiteral("valid")
-                                           : QLatin1String("invalid: ")
-                        + oneLine(TevEmailAddress::simpleEmailAddressErrorMsg());
+                const QString text = valid
+                    ? QStringLiteral("valid")
+                    : QLatin1String("invalid: ") + TevEmailAddress::simpleEmailAddressErrorMsg();
                 writeFailed = writeFailed || !writeLine(text);
                 return valid;
             }
@@ -96,8 +92,7 @@ int runCheck(QStringList args)
             QString text = QLatin1String(parseResultNames[result]);
             if (mode == Mode::List && result != TevEmailAddress::Valid)
                 text += QStringLiteral(" (\"%1\")").arg(badAddress);
-            text
-                += QLatin1String(": ") + oneLine(TevEmailAddress::emailParseResultToString(result));
+            text += QLatin1String(": ") + TevEmailAddress::emailParseResultToString(result);
             writeFailed = writeFailed || !writeLine(text);
             return result == TevEmailAddress::Valid;
         },
@@ -147,7 +142,7 @@ int runNormalize(const QStringList &args)
 
 } // namespace
 
-int runAddress(const QStringList &args)
+int runAddress(const QStringList &args, const QByteArrayList &)
 {
     if (args.isEmpty())
         return badAction("address", args, {"split", "check", "normalize"});
@@ -162,7 +157,7 @@ int runAddress(const QStringList &args)
     return badAction("address", args, {"split", "check", "normalize"});
 }
 
-int runMailto(const QStringList &args)
+int runMailto(const QStringList &args, const QByteArrayList &)
 {
     if (args.isEmpty())
         return badAction("mailto", args, {"encode", "decode"});

@@ -42,7 +42,7 @@ bool writeLine(const QString &text)
 
 } // namespace
 
-int runCharsets(const QStringList &args)
+int runCharsets(const QStringList &args, const QByteArrayList &)
 {
     if (!args.isEmpty())
         return unexpectedArgument("charsets", args.first(), "palvo charsets");
@@ -61,7 +61,7 @@ int runCharsets(const QStringList &args)
     return ok ? ExitOk : fail(ExitFailure, QStringLiteral("cannot write to standard output"));
 }
 
-int runCharset(const QStringList &args)
+int runCharset(const QStringList &args, const QByteArrayList &)
 {
     if (args.isEmpty())
         return fail(ExitUsage,
@@ -96,7 +96,7 @@ int runCharset(const QStringList &args)
     return ExitOk;
 }
 
-int runEntities(const QStringList &args)
+int runEntities(const QStringList &args, const QByteArrayList &)
 {
     if (!args.isEmpty())
         return unexpectedArgument("entities", args.first(), "palvo entities < FILE");
@@ -104,10 +104,10 @@ int runEntities(const QStringList &args)
     LineReader reader;
     QByteArray line;
     while (reader.next(line)) {
-        if (!writeLine(TevCharsets::resolveEntities(QString::fromUtf8(line))))
+        if (!writeLine(TevCharsets::resolveEntities(fromUtf8Bytes(line))))
             return fail(ExitFailure, QStringLiteral("cannot write to standard output"));
     }
     if (reader.error())
-        return fail(ExitFailure, QStringLiteral("cannot read standard input"));
+        return fail(ExitFailure, reader.errorString());
     return ExitOk;
 }

@@ -139,7 +139,7 @@ template<typename Coder, typename Step> int stream(Coder *coder, Step step, Prog
 
 } // namespace
 
-int runEncode(const QStringList &args)
+int runEncode(const QStringList &args, const QByteArrayList &)
 {
     bool crlf = false;
     bool showProgress = false;
@@ -164,7 +164,7 @@ int runEncode(const QStringList &args)
         progress);
 }
 
-int runDecode(const QStringList &args)
+int runDecode(const QStringList &args, const QByteArrayList &)
 {
     bool crlf = false;
     bool showProgress = false;
@@ -186,7 +186,7 @@ int runDecode(const QStringList &args)
 // Base45 has no streaming decoder, but groups of three characters decode on
 // their own, so the input is decoded in pieces of whole groups. A line break
 // at the very end of the input is not part of the data.
-int runBase45Decode(const QStringList &args)
+int runBase45Decode(const QStringList &args, const QByteArrayList &)
 {
     if (!args.isEmpty())
         return fail(ExitUsage,

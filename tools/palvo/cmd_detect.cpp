@@ -62,17 +62,17 @@ struct Options {
     bool showConfidence = false;
     bool convert = false;
     bool progress = false;
-    QStringList inputs; // "-" is standard input
+    QByteArrayList inputs; // file names as given; "-" is standard input
 };
 
 // Returns ExitOk, or the status after printing the usage error.
-int parseArguments(const QStringList &args, Options &options)
+int parseArguments(const QStringList &args, const QByteArrayList &argBytes, Options &options)
 {
     bool optionsEnd = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (optionsEnd || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            options.inputs << arg;
+            options.inputs << argBytes.at(i);
         } else if (arg == QLatin1String("--")) {
             optionsEnd = true;
         } else if (arg == QLatin1String("--show-confidence")) {
@@ -108,7 +108,7 @@ int parseArguments(const QStringList &args, Options &options)
         }
     }
     if (options.inputs.isEmpty())
-        options.inputs << QStringLiteral("-");
+        options.inputs << QByteArray("-");
     if (options.progress && !options.convert)
         return fail(ExitUsage,
                     QStringLiteral("detect: --progress reports a conversion; add --convert"));
@@ -124,13 +124,13 @@ int parseArguments(const QStringList &args, Options &options)
 class Input
 {
 public:
-    explicit Input(const QString &name)
+    explicit Input(const QByteArray &name)
         : m_name(name)
     {
-        if (name == QLatin1String("-")) {
+        if (name == "-") {
             m_file = stdin;
         } else {
-            m_file = std::fopen(QFile::encodeName(name).constData(), "rb");
+            m_file = std::fopen(name.constData(), "rb");
             if (!m_file) {
                 m_failed = true;
                 m_errno = errno;
@@ -165,8 +165,8 @@ public:
     // The input as messages name it.
     QString displayName() const
     {
-        return m_name == QLatin1String("-") ? QStringLiteral("standard input")
-                                            : QStringLiteral("\"%1\"").arg(m_name);
+        return m_name == "-" ? QStringLiteral("standard input")
+                             : QStringLiteral("\"%1\"").arg(QFile::decodeName(m_name));
     }
 
     // "palvo: detect: cannot read ..." on stderr; returns ExitFailure.
@@ -177,10 +177,10 @@ public:
                         .arg(displayName(), QString::fromLocal8Bit(std::strerror(m_errno))));
     }
 
-    QByteArray reportName() const { return QFile::encodeName(m_name); }
+    QByteArray reportName() const { return m_name; }
 
 private:
-    QString m_name;
+    QByteArray m_name;
     std::FILE *m_file = nullptr;
     bool m_failed = false;
     int m_errno = 0;
@@ -251,7 +251,7 @@ int writeError()
                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-int convert(const QString &name, const Options &options)
+int convert(const QByteArray &name, const Options &options)
 {
     Input input(name);
     if (!input.isOpen())
@@ -329,17 +329,17 @@ QString detectGroupHelp()
     return help;
 }
 
-int runDetect(const QStringList &args)
+int runDetect(const QStringList &args, const QByteArrayList &argBytes)
 {
     Options options;
-    if (const int status = parseArguments(args, options))
+    if (const int status = parseArguments(args, argBytes, options))
         return status;
     if (options.convert)
         return convert(options.inputs.first(), options);
 
     std::unique_ptr<char[]> buffer(new char[chunkSize]);
     int status = ExitOk;
-    for (const QString &name : options.inputs) {
+    for (const QByteArray &name : qAsConst(options.inputs)) {
         Input input(name);
         TevEncodingProber prober(options.type);
         if (!input.isOpen() || !probe(input, prober, buffer.get(), nullptr)) {

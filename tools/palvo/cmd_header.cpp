@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include <palvo/codecs.h>
+#include <palvo/tevcharsets.h>
 
 #include <QtCore/QString>
 
@@ -36,11 +37,10 @@ int runHeaderDecode(const QStringList &args)
     QByteArray line;
     while (reader.next(line)) {
         QByteArray usedCharset;
-        QByteArray text
-            = Palvo::decodeRFC2047String(line, &usedCharset, defaultCharset, option).toUtf8();
         // Decoded words may hold line breaks; one output line per input
         // line matters more to scripts than those breaks.
-        text.replace('\r', ' ').replace('\n', ' ');
+        const QByteArray text = withoutLineBreaks(
+            Palvo::decodeRFC2047String(line, &usedCharset, defaultCharset, option).toUtf8());
         QByteArray out;
         if (showCharset)
             out = usedCharset + '\t';
@@ -50,7 +50,7 @@ int runHeaderDecode(const QStringList &args)
             return fail(ExitFailure, QStringLiteral("cannot write to standard output"));
     }
     if (reader.error())
-        return fail(ExitFailure, QStringLiteral("cannot read standard input"));
+        return fail(ExitFailure, reader.errorString());
     return ExitOk;
 }
 
@@ -75,23 +75,30 @@ int runHeaderEncode(const QStringList &args)
         return fail(ExitUsage,
                     QStringLiteral("header encode: --charset CS is required; %1")
                         .arg(QLatin1String(encodeUsage)));
+    // The library would fall back to the locale's charset and label the
+    // words with it: not what was asked for.
+    if (!TevCharsets::charsets()->codecForNameOrNull(charset))
+        return fail(ExitUsage,
+                    QStringLiteral("header encode: unknown charset \"%1\", no codec resolves "
+                                   "it; see palvo charsets")
+                        .arg(QString::fromLatin1(charset.constData(), charset.size())));
 
     LineReader reader;
     QByteArray line;
     while (reader.next(line)) {
-        QByteArray out = Palvo::encodeRFC2047String(QString::fromUtf8(line), charset);
+        QByteArray out = Palvo::encodeRFC2047String(fromUtf8Bytes(line), charset);
         out += '\n';
         if (!writeOut(out))
             return fail(ExitFailure, QStringLiteral("cannot write to standard output"));
     }
     if (reader.error())
-        return fail(ExitFailure, QStringLiteral("cannot read standard input"));
+        return fail(ExitFailure, reader.errorString());
     return ExitOk;
 }
 
 } // namespace
 
-int runHeader(const QStringList &args)
+int runHeader(const QStringList &args, const QByteArrayList &)
 {
     if (!args.isEmpty() && args.first() == QLatin1String("decode"))
         return runHeaderDecode(args.mid(1));

@@ -2,17 +2,25 @@
 #define PALVO_TOOL_COMMAND_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayList>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
+
+#include <unistd.h>
 
 // Exit statuses shared by every subcommand.
 enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 
-// A subcommand gets the arguments after its own name.
-using CommandFunction = int (*)(const QStringList &args);
+// A subcommand gets the arguments after its own name, as text and, index
+// for index, as the bytes given. Qt decodes the text in the locale's
+// charset, which cannot hold every byte string (a Latin-1 file name under a
+// UTF-8 locale), so a file name is opened with its bytes.
+using CommandFunction = int (*)(const QStringList &args, const QByteArrayList &argBytes);
 
 struct Command {
     const char *name;
@@ -34,26 +42,44 @@ int unexpectedArgument(const char *command, const QString &arg, const char *usag
 int badAction(const char *command, const QStringList &args,
               std::initializer_list<const char *> actions);
 
-// Reads standard input line by line (LF or CR LF stripped); memory follows
-// the longest line. Returns false at the end of input or on a read error;
-// error() tells which.
+// Reads a file descriptor line by line (LF or CR LF stripped), keeping NUL
+// bytes. Memory follows the longest line up to the limit; a longer line
+// ends the reading with an error as soon as it is seen, never cut short.
+// Reads take what the descriptor has, so a terminal gets its answer line
+// by line.
 class LineReader
 {
 public:
-    explicit LineReader(std::FILE *in = stdin)
-        : m_in(in)
-    { }
-    ~LineReader();
+    // Every line command turns a line into a QString and back into UTF-8,
+    // which may triple it (each stray byte becomes U+FFFD); 512 MiB keeps
+    // that within what a QByteArray can hold.
+    static constexpr int maxLineLength = 512 << 20;
+
+    // A smaller @p maxLength lets tests reach the limit.
+    explicit LineReader(int fd = STDIN_FILENO, int maxLength = maxLineLength);
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
+    // False at the end of input and on an error; error() tells which.
     bool next(QByteArray &line);
-    bool error() const { return m_error; }
+    bool error() const { return m_error != Error::None; }
+    // What went wrong, naming standard input, for fail().
+    QString errorString() const;
 
 private:
-    std::FILE *m_in;
-    char *m_buffer = nullptr;
-    size_t m_capacity = 0;
-    bool m_error = false;
+    enum class Error { None, Read, LineTooLong };
+    bool take(size_t end, bool hasLineFeed, QByteArray &line);
+    bool fill();
+
+    int m_fd;
+    int m_maxLength;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0; // of the line not yet returned
+    size_t m_scanned = 0; // up to here it holds no LF
+    size_t m_end = 0; // of the bytes read
+    qint64 m_lineNumber = 0;
+    bool m_atEnd = false;
+    Error m_error = Error::None;
+    int m_errno = 0;
 };
 
 // Reports bytes done and rate on stderr while a stream is read from @p in:
@@ -83,21 +109,42 @@ private:
     bool m_finished = false;
 };
 
-// Writes bytes to standard output; false on an I/O error.
+// Writes bytes to standard output, or @p to; false on an I/O error.
 bool writeOut(const QByteArray &bytes);
 bool writeOut(const char *data, size_t size);
+bool writeTo(std::FILE *to, const QByteArray &bytes);
+
+// All of @p utf8 as text: Qt 5's QString::fromUtf8(const QByteArray &)
+// stops at the first NUL byte.
+inline QString fromUtf8Bytes(const QByteArray &utf8)
+{
+    return QString::fromUtf8(utf8.constData(), utf8.size());
+}
+
+// @p bytes with each CR and LF made a space: commands that answer each
+// input line with one line keep to that when a decoded value holds line
+// breaks.
+QByteArray withoutLineBreaks(QByteArray bytes);
+
+// Library warnings through qWarning() and the like: each distinct message
+// is shown a few times, and the rest are counted for
+// reportRepeatedWarnings(); with @p verbose every one is shown.
+void installWarningFilter(bool verbose);
+// Prints the counts of the messages not shown and gives the messages back
+// to Qt's own handler.
+void reportRepeatedWarnings();
 
 // The subcommands, one file each.
-int runEncode(const QStringList &args);
-int runDecode(const QStringList &args);
-int runBase45Decode(const QStringList &args);
-int runCharsets(const QStringList &args);
-int runCharset(const QStringList &args);
-int runEntities(const QStringList &args);
-int runHeader(const QStringList &args);
-int runAddress(const QStringList &args);
-int runMailto(const QStringList &args);
-int runDetect(const QStringList &args);
+int runEncode(const QStringList &args, const QByteArrayList &argBytes);
+int runDecode(const QStringList &args, const QByteArrayList &argBytes);
+int runBase45Decode(const QStringList &args, const QByteArrayList &argBytes);
+int runCharsets(const QStringList &args, const QByteArrayList &argBytes);
+int runCharset(const QStringList &args, const QByteArrayList &argBytes);
+int runEntities(const QStringList &args, const QByteArrayList &argBytes);
+int runHeader(const QStringList &args, const QByteArrayList &argBytes);
+int runAddress(const QStringList &args, const QByteArrayList &argBytes);
+int runMailto(const QStringList &args, const QByteArrayList &argBytes);
+int runDetect(const QStringList &args, const QByteArrayList &argBytes);
 
 // The groups "palvo detect --group" takes, indented lines for --help.
 QString detectGroupHelp();

@@ -2,14 +2,12 @@
 
 #include <QtCore/QString>
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
-
-#include <stdio.h>
 
 int fail(int status, const QString &message)
 {
-    std::fprintf(stderr, "palvo: %s\n", message.toLocal8Bit().constData());
+    writeTo(stderr, "palvo: " + message.toLocal8Bit() + '\n');
     return status;
 }
 
@@ -42,28 +40,100 @@ int badAction(const char *command, const QStringList &args,
                     .arg(QLatin1String(command), args.first(), list));
 }
 
+LineReader::LineReader(int fd, int maxLength)
+    : m_fd(fd)
+    , m_maxLength(maxLength)
+{ }
+
 bool LineReader::next(QByteArray &line)
 {
-    // getline() keeps embedded NUL bytes, which fgets() would cut off.
-    const ssize_t n = ::getline(&m_buffer, &m_capacity, m_in);
-    if (n < 0) {
-        m_error = std::ferror(m_in) != 0;
-        line.clear();
+    line.clear();
+    while (m_error == Error::None) {
+        const char *const data = m_buffer.data();
+        if (const void *lf = std::memchr(data + m_scanned, '\n', m_end - m_scanned))
+            return take(size_t(static_cast<const char *>(lf) - data), true, line);
+        m_scanned = m_end;
+        if (m_atEnd)
+            return m_begin < m_end && take(m_end, false, line);
+        if (!fill())
+            break;
+    }
+    return false;
+}
+
+// Returns the line from m_begin to @p end, or fails it for its length.
+bool LineReader::take(size_t end, bool hasLineFeed, QByteArray &line)
+{
+    ++m_lineNumber;
+    size_t length = end - m_begin;
+    if (hasLineFeed && length > 0 && m_buffer[m_begin + length - 1] == '\r')
+        --length;
+    if (length > size_t(m_maxLength)) {
+        m_error = Error::LineTooLong;
         return false;
     }
-    ssize_t length = n;
-    if (length > 0 && m_buffer[length - 1] == '\n') {
-        --length;
-        if (length > 0 && m_buffer[length - 1] == '\r')
-            --length;
-    }
-    line = QByteArray(m_buffer, int(length));
+    line = QByteArray(m_buffer.data() + m_begin, int(length));
+    m_begin = m_scanned = end + (hasLineFeed ? 1 : 0);
     return true;
 }
 
-LineReader::~LineReader()
+// Reads more after the bytes held; false on an error.
+bool LineReader::fill()
 {
-    std::free(m_buffer);
+    // The CR of a CR LF is not part of the line.
+    if (m_end - m_begin > size_t(m_maxLength) + 1) {
+        ++m_lineNumber;
+        m_error = Error::LineTooLong;
+        return false;
+    }
+    if (m_end == m_buffer.size()) {
+        if (m_begin > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+            m_end -= m_begin;
+            m_scanned -= m_begin;
+            m_begin = 0;
+        } else {
+            // A full buffer holds at most the limit and a CR, so this grows.
+            constexpr size_t chunk = 64 * 1024;
+            m_buffer.resize(
+                qBound(chunk, m_buffer.size() * 2, qMax(chunk, size_t(m_maxLength) + 2)));
+        }
+    }
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_errno = errno;
+        m_error = Error::Read;
+        return false;
+    }
+    if (got == 0)
+        m_atEnd = true;
+    m_end += size_t(got);
+    return true;
+}
+
+QString LineReader::errorString() const
+{
+    switch (m_error) {
+    case Error::None:
+        break;
+    case Error::Read:
+        return QStringLiteral("cannot read standard input: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(m_errno)));
+    case Error::LineTooLong:
+        return QStringLiteral("line %1 of standard input is longer than %2 bytes, "
+                              "the most a line may hold")
+            .arg(m_lineNumber)
+            .arg(m_maxLength);
+    }
+    return QString();
+}
+
+bool writeTo(std::FILE *to, const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to) == size_t(bytes.size());
 }
 
 bool writeOut(const char *data, size_t size)
@@ -73,5 +143,10 @@ bool writeOut(const char *data, size_t size)
 
 bool writeOut(const QByteArray &bytes)
 {
-    return writeOut(bytes.constData(), size_t(bytes.size()));
+    return writeTo(stdout, bytes);
+}
+
+QByteArray withoutLineBreaks(QByteArray bytes)
+{
+    return bytes.replace('\r', ' ').replace('\n', ' ');
 }

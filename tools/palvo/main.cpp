@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -50,7 +51,8 @@ const Command commands[] = {
      "    --default-charset CS  for words without a known charset (default UTF-8)\n"
      "    --ignore-declared     use the default charset for every word\n"
      "    --show-charset        print the charset used and a tab first\n"
-     "    --charset CS          the charset to encode in (required)\n"
+     "    --charset CS          the charset to encode in (required; one that\n"
+     "                          \"palvo charset CS\" resolves)\n"
      "    Example: echo '=?utf-8?q?Gr=C3=BC=C3=9Fe?=' | palvo header decode\n"
      "    Example: echo 'Gr\xc3\xbc\xc3\x9f"
      "e' | palvo header encode --charset utf-8",
@@ -86,17 +88,23 @@ const Command commands[] = {
 const char globalOptions[]
     = "Options:\n"
       "  -h, --help       show this help; palvo COMMAND --help for one command\n"
-      "  --version        show the version\n";
+      "  --version        show the version\n"
+      "  --verbose        show every library warning (before COMMAND); else each\n"
+      "                   distinct warning shows 10 times and the rest are counted\n";
+
+void print(std::FILE *to, const QString &text)
+{
+    writeTo(to, text.toLocal8Bit());
+}
 
 void printCommand(std::FILE *to, const Command &command)
 {
     // The first lines are the forms of the command; each gets the prefix.
     const QStringList lines = QString::fromUtf8(command.usage).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        const QByteArray text = line.toLocal8Bit();
-        std::fprintf(to, line.startsWith(QLatin1Char(' ')) ? "%s\n" : "  palvo %s\n",
-                     text.constData());
-    }
+    for (const QString &line : lines)
+        print(to,
+              (line.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral("  palvo ")) + line
+                  + QLatin1Char('\n'));
 }
 
 const char codecHelp[]
@@ -104,8 +112,9 @@ const char codecHelp[]
 
 void printGroups(std::FILE *to)
 {
-    std::fprintf(to, "Detection groups (detect --group, any case; Universal by default):\n%s\n",
-                 detectGroupHelp().toLocal8Bit().constData());
+    print(to,
+          QStringLiteral("Detection groups (detect --group, any case; Universal by default):\n")
+              + detectGroupHelp() + QLatin1Char('\n'));
 }
 
 void printTrailer(std::FILE *to)
@@ -134,7 +143,7 @@ void printCommandHelp(const Command &command)
 void printHelp(std::FILE *to)
 {
     std::fprintf(to,
-                 "Usage: palvo COMMAND [ARGS...]\n\n"
+                 "Usage: palvo [--verbose] COMMAND [ARGS...]\n\n"
                  "Runs the Palvo library on files and streams: mail transfer encodings,\n"
                  "RFC 2047 header values, charsets, e-mail addresses and encoding\n"
                  "detection.\n\n%s\nCommands:\n",
@@ -177,17 +186,27 @@ int unknownCommand(const QString &name)
                     .arg(name, names.join(QLatin1String(", "))));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Runs the command that @p argBytes (argv after the program name) name.
+int run(QByteArrayList argBytes)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args;
+    for (const QByteArray &arg : qAsConst(argBytes))
+        args << QString::fromLocal8Bit(arg.constData(), arg.size());
+    const auto takeFirst = [&] {
+        argBytes.removeFirst();
+        return args.takeFirst();
+    };
+    bool verbose = false;
+    while (!args.isEmpty() && args.first() == QLatin1String("--verbose")) {
+        takeFirst();
+        verbose = true;
+    }
+    installWarningFilter(verbose);
     if (args.isEmpty()) {
         printHelp(stderr);
         return ExitUsage;
     }
-    const QString name = args.takeFirst();
+    const QString name = takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
         printHelp(stdout);
         return ExitOk;
@@ -209,7 +228,8 @@ int main(int argc, char **argv)
     }
     if (name.startsWith(QLatin1Char('-')))
         return fail(ExitUsage,
-                    QStringLiteral("unknown option \"%1\"; valid options: --help, -h, --version")
+                    QStringLiteral("unknown option \"%1\"; valid options: --help, -h, "
+                                   "--version, --verbose (before the command)")
                         .arg(name));
     const Command *command = findCommand(name);
     if (!command)
@@ -218,5 +238,28 @@ int main(int argc, char **argv)
         printCommandHelp(*command);
         return ExitOk;
     }
-    return command->run(args);
+    return command->run(args, argBytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // argc and argv as QCoreApplication left them, the arguments() of Qt.
+    QByteArrayList argBytes;
+    for (int i = 1; i < argc; ++i)
+        argBytes << QByteArray(argv[i]);
+    int status = run(argBytes);
+    // Most output sits in stdio's buffer until here, so this is where a
+    // full disk shows.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        if (status == ExitOk)
+            status = fail(ExitFailure,
+                          QStringLiteral("cannot write to standard output: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    reportRepeatedWarnings();
+    return status;
 }

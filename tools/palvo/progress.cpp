@@ -81,8 +81,8 @@ void Progress::report()
                     .arg(m_total > 0 ? m_done * 100 / m_total : 100);
     line += QStringLiteral(", %1/s").arg(size(double(m_done) / seconds));
     if (m_terminal)
-        std::fprintf(stderr, "\r%-60s", line.toLocal8Bit().constData());
+        writeTo(stderr, '\r' + line.leftJustified(60).toLocal8Bit());
     else
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        writeTo(stderr, line.toLocal8Bit() + '\n');
     std::fflush(stderr);
 }
