@@ -1,6 +1,8 @@
 // RFC 2047 header decoding and encoding, in headers per second, next to
 // GMime's g_mime_utils_header_decode_text / g_mime_utils_header_encode_text
 // on the same values when GMime is available.
+// BM_DecodeAdjacentWords times one header of many words, to show whether
+// decoding stays linear in the header's size.
 //
 // The "correct" counter of a decoding benchmark is the number of the 10,000
 // values that the library decodes to the text they were built from.
@@ -190,6 +192,27 @@ void BM_EncodePalvo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 BENCHMARK(BM_EncodePalvo)->Unit(benchmark::kMillisecond);
+
+// One header of N adjacent words in one charset, as a hostile sender can
+// write it: the run of words is converted together, and bytes/s must stay
+// flat as N grows. 10^6 words is a 27 MB header.
+void BM_DecodeAdjacentWords(benchmark::State &state)
+{
+    const int words = int(state.range(0));
+    const QByteArray word("=?iso-8859-1?q?Gr=FC=DFe?= ");
+    const QByteArray header = word.repeated(words);
+    for (auto _ : state) {
+        const QString text = Palvo::decodeRFC2047String(header, nullptr);
+        if (text.size() != 5 * words)
+            state.SkipWithError("the words did not decode");
+    }
+    state.SetBytesProcessed(state.iterations() * header.size());
+    state.SetItemsProcessed(state.iterations() * words);
+}
+BENCHMARK(BM_DecodeAdjacentWords)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef PALVO_HAVE_GMIME
 void BM_DecodeGMime(benchmark::State &state)

@@ -251,8 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 
     fuzzEntities(text);
     fuzzEntities(QString::fromLatin1(bytes));
-    if (size <= 256)
-        fuzzLookup(bytes);
+    // Names of any length: mail can declare a charset of kilobytes, and
+    // what the caches keep of such names must stay bounded.
+    fuzzLookup(bytes);
     fuzzUsAscii(bytes, text);
     return 0;
 }

@@ -6,6 +6,8 @@
 // - the text overload equals the byte overload with "UTF-8" as default;
 // - the reported charset is upper case;
 // - text without "=" that is valid UTF-8 comes back unchanged;
+// - nothing after a NUL is lost: valid UTF-8 without "=?", and valid UTF-8
+//   carried in one "utf-8" B word, decode to all of their characters;
 // - the encoder's result never holds a raw CR or LF, whatever the charset;
 // - decoding what the encoder wrote for "utf-8" gives the text back.
 #include "fuzzutil.h"
@@ -14,6 +16,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QTextCodec>
 
 #include <cstdint>
 
@@ -47,6 +50,41 @@ void checkDecode(const QByteArray &header, const QByteArray &defaultCharset,
                     "plain text was not copied through", header);
 }
 
+// Whether the decoder takes @p bytes as UTF-8: whole, valid characters and
+// no U+FFFD, which would make it re-read the value in the locale's charset.
+bool isPlainUtf8(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text
+        = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0
+        && !text.contains(QChar::ReplacementCharacter);
+}
+
+// A NUL is a character like any other: the text does not end there. Every
+// character of @p bytes must come out, whether they stand as plain text or
+// are the content of a word. QString::fromUtf8(QByteArray) would stop at the
+// NUL too, hence the pointer and size.
+void checkNulKeepsText(const QByteArray &bytes, const QByteArray &defaultCharset,
+                       Palvo::CharsetOption option)
+{
+    if (!isPlainUtf8(bytes))
+        return;
+    const QString expected = QString::fromUtf8(bytes.constData(), bytes.size());
+    if (!bytes.contains("=?")) {
+        fuzz::check(Palvo::decodeRFC2047String(bytes, nullptr, defaultCharset, option) == expected,
+                    "plain text lost characters", bytes);
+        fuzz::check(Palvo::decodeRFC2047String(expected) == expected,
+                    "plain text lost characters in the text overload", bytes);
+    }
+    // The word's own charset decides, so the option stays at its default.
+    const QByteArray word = "=?utf-8?b?" + bytes.toBase64() + "?=";
+    QByteArray used;
+    fuzz::check(Palvo::decodeRFC2047String(word, &used, defaultCharset) == expected,
+                "a utf-8 word lost characters", bytes);
+    fuzz::check(bytes.isEmpty() || used == "UTF-8", "a utf-8 word reported another charset", bytes);
+}
+
 void checkEncode(const QString &text, const QByteArray &charset)
 {
     const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);
@@ -75,7 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
-    if (size < 2 || size > 1 << 14)
+    if (size < 2 || size > 1 << 16)
         return -1;
     const auto option = (data[0] & 1) ? Palvo::IgnoreDeclaredCharset : Palvo::PreferDeclaredCharset;
     const QByteArray defaultCharset(defaultCharsets[(data[0] >> 1) & 7]);
@@ -86,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 
     checkDecode(header, defaultCharset, option);
     checkDecode(header, charset, option);
+    checkNulKeepsText(header, defaultCharset, option);
     checkEncode(QString::fromUtf8(header), charset);
     return 0;
 }
