@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -69,11 +70,33 @@ struct CharsetNameTable {
     std::unordered_set<QByteArray, FoldedHash, FoldedEqual> names;
     qint64 bytes = 0; // of the names kept
 };
-CharsetNameTable charsetNameTable;
+
+// Never destroyed: a static destructor may still decode a header, and the
+// names it holds live as long as the process (see immortalUpperCopy()).
+CharsetNameTable &charsetNameTable()
+{
+    static CharsetNameTable *const table = new CharsetNameTable;
+    return *table;
+}
+
+// The upper-case text of @p name in storage that is never freed, marked as
+// Qt marks its literals: copying and destroying such an array leaves its
+// reference count alone, so the threads that report a kept name do not all
+// write one shared cache line.
+QByteArray immortalUpperCopy(const QByteArray &name)
+{
+    const QByteArray upper = name.toUpper();
+    const int size = upper.size();
+    void *block = ::operator new(sizeof(QByteArrayData) + size_t(size) + 1);
+    auto *data = new (block) QByteArrayData(
+        Q_STATIC_BYTE_ARRAY_DATA_HEADER_INITIALIZER_WITH_OFFSET(size, sizeof(QByteArrayData)));
+    std::memcpy(data->data(), upper.constData(), size_t(size) + 1);
+    return QByteArray(QByteArrayDataPtr {data});
+}
 
 QByteArray internCharsetName(const QByteArray &name)
 {
-    CharsetNameTable &table = charsetNameTable;
+    CharsetNameTable &table = charsetNameTable();
     {
         std::shared_lock<std::shared_mutex> reading(table.lock);
         const auto it = table.names.find(name);
@@ -88,7 +111,7 @@ QByteArray internCharsetName(const QByteArray &name)
         || table.bytes + name.size() > charsetNameBytesCapacity)
         return name.toUpper();
     table.bytes += name.size();
-    return *table.names.insert(name.toUpper()).first;
+    return *table.names.insert(immortalUpperCopy(name)).first;
 }
 
 // Sets @p current to the charset to report after a further use of @p used.
