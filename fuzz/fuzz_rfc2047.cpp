@@ -35,7 +35,7 @@ void checkDecode(const QByteArray &header, const QByteArray &defaultCharset,
         fuzz::check(decoded.isNull() && used.isEmpty(), "empty header", header);
     (void)Palvo::decodeRFC2047String(header, nullptr, defaultCharset, option);
 
-    const QString text = QString::fromUtf8(header);
+    const QString text = QString::fromUtf8(header.constData(), header.size());
     QByteArray viaUtf8;
     fuzz::check(Palvo::decodeRFC2047String(text)
                     == Palvo::decodeRFC2047String(text.toUtf8(), &viaUtf8, "UTF-8",
@@ -43,9 +43,8 @@ void checkDecode(const QByteArray &header, const QByteArray &defaultCharset,
                 "text overload differs from the byte overload", header);
 
     // Plain text is copied through: no "=" can start a word, and valid UTF-8
-    // without NUL needs no locale re-read.
-    if (!header.contains('=') && !header.contains('\0') && !text.contains(QChar(0xFFFD))
-        && text.toUtf8() == header)
+    // needs no locale re-read.
+    if (!header.contains('=') && !text.contains(QChar(0xFFFD)) && text.toUtf8() == header)
         fuzz::check(Palvo::decodeRFC2047String(header, nullptr, defaultCharset, option) == text,
                     "plain text was not copied through", header);
 }
@@ -92,13 +91,14 @@ void checkEncode(const QString &text, const QByteArray &charset)
                 "encoded header holds a raw line break", text.toUtf8() + " | " + charset);
 
     // Round trip through UTF-8. It cannot hold for text that already looks
-    // like an encoded-word, holds NUL or U+FFFD (which make the decoder
-    // re-read in the locale's charset), so those are left out.
-    if (text.contains(QLatin1String("=?")) || text.contains(QChar(0))
-        || text.contains(QChar(0xFFFD)))
+    // like an encoded-word or holds U+FFFD (which makes the decoder re-read
+    // in the locale's charset), so those are left out.
+    if (text.contains(QLatin1String("=?")) || text.contains(QChar(0xFFFD)))
         return;
     const QByteArray utf8 = Palvo::encodeRFC2047String(text, "utf-8");
-    const QString back = Palvo::decodeRFC2047String(utf8);
+    // The byte overload: a QByteArray turned into a QString would stop at a NUL.
+    const QString back
+        = Palvo::decodeRFC2047String(utf8, nullptr, "UTF-8", Palvo::PreferDeclaredCharset);
     fuzz::check(back == fuzz::expectedAfterUtf8RoundTrip(text, utf8),
                 "decode(encode(x)) != x for utf-8", text.toUtf8());
 }
@@ -125,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     checkDecode(header, defaultCharset, option);
     checkDecode(header, charset, option);
     checkNulKeepsText(header, defaultCharset, option);
-    checkEncode(QString::fromUtf8(header), charset);
+    checkEncode(QString::fromUtf8(header.constData(), header.size()), charset);
     return 0;
 }

@@ -88,8 +88,8 @@ QByteArray immortalUpperCopy(const QByteArray &name)
     const QByteArray upper = name.toUpper();
     const int size = upper.size();
     void *block = ::operator new(sizeof(QByteArrayData) + size_t(size) + 1);
-    auto *data = new (block) QByteArrayData(
-        Q_STATIC_BYTE_ARRAY_DATA_HEADER_INITIALIZER_WITH_OFFSET(size, sizeof(QByteArrayData)));
+    auto *data = new (block) QByteArrayData Q_STATIC_BYTE_ARRAY_DATA_HEADER_INITIALIZER_WITH_OFFSET(
+        size, sizeof(QByteArrayData));
     std::memcpy(data->data(), upper.constData(), size_t(size) + 1);
     return QByteArray(QByteArrayDataPtr {data});
 }
