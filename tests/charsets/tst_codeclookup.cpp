@@ -3,6 +3,7 @@
 #include "charsets/codecnametables_p.h"
 #include "charsets/tevcharsets_p.h"
 #include "charsets/tevusasciitextcodec_p.h"
+#include "looseutf8.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -33,22 +34,6 @@ QByteArray ranges(const QList<QByteArray> &hexBytes)
         i = j + 1;
     }
     return out;
-}
-
-// A spelling of "utf-8" that Qt's loose matching resolves, padded with
-// trailing dashes to @p size bytes (16 or more) and distinct for every
-// @p n below 8000.
-QByteArray paddedUtf8(int n, int size)
-{
-    QByteArray name("u");
-    const char separators[] = "-_.: ";
-    for (const char *letter : {"t", "f", "8"}) {
-        const int gap = n % 20;
-        n /= 20;
-        name += QByteArray(gap / 5 + 1, separators[gap % 5]);
-        name += letter;
-    }
-    return name + QByteArray(size - name.size(), '-');
 }
 
 class TestCodecLookup : public QObject
@@ -99,26 +84,15 @@ private Q_SLOTS:
 
     void cacheStopsGrowingAtCapacity()
     {
-        // Spellings of "utf-8" that Qt's loose matching resolves, all distinct.
-        const auto loose = [](int n) {
-            QByteArray name("u");
-            for (const char *letter : {"t", "f", "8"}) {
-                const int gap = n % 20;
-                n /= 20;
-                name += QByteArray(gap / 5 + 1, "-_.: "[gap % 5]);
-                name += letter;
-            }
-            return name;
-        };
         const int capacity = TevCharsetsPrivate::codecCacheCapacity;
         for (int n = 0; n < capacity + 10; ++n)
-            QCOMPARE(charsets()->codecForNameOrNull(loose(n)), qt("UTF-8"));
+            QCOMPARE(charsets()->codecForNameOrNull(looseUtf8(n)), qt("UTF-8"));
         QCOMPARE(d()->cacheSize(), capacity);
-        QVERIFY(!d()->isCached(loose(capacity)));
+        QVERIFY(!d()->isCached(looseUtf8(capacity)));
         TevCharsetsPrivate::Route route;
-        QCOMPARE(d()->lookupCodec(loose(capacity), &route), qt("UTF-8"));
+        QCOMPARE(d()->lookupCodec(looseUtf8(capacity), &route), qt("UTF-8"));
         QCOMPARE(route, TevCharsetsPrivate::Route::QtUnchanged); // resolved anew
-        QCOMPARE(d()->lookupCodec(loose(0), &route), qt("UTF-8"));
+        QCOMPARE(d()->lookupCodec(looseUtf8(0), &route), qt("UTF-8"));
         QCOMPARE(route, TevCharsetsPrivate::Route::Cache);
 
         // The locale's entry always has room.
@@ -535,7 +509,7 @@ private Q_SLOTS:
         const int fit = int(TevCharsetsPrivate::codecCacheBytesCapacity / size);
         QVERIFY(fit < TevCharsetsPrivate::codecCacheCapacity);
         for (int n = 0; n < fit + 10; ++n)
-            QCOMPARE(charsets()->codecForNameOrNull(paddedUtf8(n, size)), qt("UTF-8"));
+            QCOMPARE(charsets()->codecForNameOrNull(looseUtf8(n, size)), qt("UTF-8"));
         QCOMPARE(d()->cacheSize(), fit);
     }
 
@@ -546,7 +520,7 @@ private Q_SLOTS:
         const int before = d()->qtQueryCount();
         for (int n = 0; n < 3000; ++n) {
             for (const int size : {16, 40, 100, TevCharsetsPrivate::maxCharsetNameSize}) {
-                const QByteArray name = paddedUtf8(n, size);
+                const QByteArray name = looseUtf8(n, size);
                 QTextCodec *codec = charsets()->codecForNameOrNull(name);
                 if (n % 500 == 0)
                     QCOMPARE(codec, QTextCodec::codecForName(name));

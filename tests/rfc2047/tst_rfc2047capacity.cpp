@@ -4,6 +4,7 @@
 #include <palvo/codecs.h>
 
 #include "rfc2047/rfc2047_p.h"
+#include "../charsets/looseutf8.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QVarLengthArray>
@@ -12,21 +13,6 @@
 #include <climits>
 
 namespace {
-
-// A spelling of "utf-8" that Qt's loose matching resolves, distinct for
-// every @p n below 8000.
-QByteArray looseUtf8(int n)
-{
-    const char separators[] = "-_.: ";
-    QByteArray name("u");
-    for (const char *letter : {"t", "f", "8"}) {
-        const int gap = n % 20;
-        n /= 20;
-        name += QByteArray(gap / 5 + 1, separators[gap % 5]);
-        name += letter;
-    }
-    return name;
-}
 
 QByteArray reported(const QByteArray &charset)
 {

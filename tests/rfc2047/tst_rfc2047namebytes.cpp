@@ -6,27 +6,12 @@
 
 #include "charsets/tevcharsets_p.h"
 #include "rfc2047/rfc2047_p.h"
+#include "../charsets/looseutf8.h"
 
 #include <QtCore/QByteArray>
 #include <QtTest/QtTest>
 
 namespace {
-
-// A spelling of "utf-8" that Qt's loose matching resolves, padded with
-// trailing dashes to @p size bytes (16 or more) and distinct for every
-// @p n below 8000.
-QByteArray longLooseUtf8(int n, int size)
-{
-    QByteArray name("u");
-    const char separators[] = "-_.: ";
-    for (const char *letter : {"t", "f", "8"}) {
-        const int gap = n % 20;
-        n /= 20;
-        name += QByteArray(gap / 5 + 1, separators[gap % 5]);
-        name += letter;
-    }
-    return name + QByteArray(size - name.size(), '-');
-}
 
 QByteArray reported(const QByteArray &charset)
 {
@@ -55,8 +40,8 @@ private slots:
         const int fit = int(Palvo::charsetNameBytesCapacity / size);
         QVERIFY(fit < Palvo::charsetNameCapacity);
         for (int n = 0; n < fit; ++n)
-            QVERIFY(isKept(longLooseUtf8(n, size)));
-        const QByteArray late = longLooseUtf8(fit + 1, size);
+            QVERIFY(isKept(looseUtf8(n, size)));
+        const QByteArray late = looseUtf8(fit + 1, size);
         QVERIFY(!isKept(late));
         QCOMPARE(reported(late), late.toUpper()); // reported as ever
     }
@@ -66,9 +51,9 @@ private slots:
     void overlongNameNamesNoCharset()
     {
         const int size = TevCharsetsPrivate::maxCharsetNameSize;
-        QVERIFY(TevCharsets::charsets()->codecForNameOrNull(longLooseUtf8(1, size)));
-        QVERIFY(!TevCharsets::charsets()->codecForNameOrNull(longLooseUtf8(1, size + 1)));
-        const QByteArray overlong = longLooseUtf8(2, size + 1);
+        QVERIFY(TevCharsets::charsets()->codecForNameOrNull(looseUtf8(1, size)));
+        QVERIFY(!TevCharsets::charsets()->codecForNameOrNull(looseUtf8(1, size + 1)));
+        const QByteArray overlong = looseUtf8(2, size + 1);
         QByteArray used;
         QCOMPARE(Palvo::decodeRFC2047String("=?" + overlong + "?q?=E9?=", &used, "iso-8859-1"),
                  QStringLiteral("é"));
