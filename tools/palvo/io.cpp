@@ -50,7 +50,10 @@ bool LineReader::next(QByteArray &line)
     line.clear();
     while (m_error == Error::None) {
         const char *const data = m_buffer.data();
-        if (const void *lf = std::memchr(data + m_scanned, '\n', m_end - m_scanned))
+        // Before the first read the buffer is empty and its data() may be null.
+        const void *lf
+            = m_end > m_scanned ? std::memchr(data + m_scanned, '\n', m_end - m_scanned) : nullptr;
+        if (lf)
             return take(size_t(static_cast<const char *>(lf) - data), true, line);
         m_scanned = m_end;
         if (m_atEnd)
