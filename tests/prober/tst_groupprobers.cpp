@@ -238,8 +238,8 @@ void TestGroupProbers::hebrewTieGoesToForwardModel()
     const QByteArray text = heldOut("he.windows-1255", 1);
     nsSBCSGroupProber logicalText;
     feedAll(logicalText, text);
-    QVERIFY(logicalText.child(nsSBCSGroupProber::LogicalHebrewIndex)->confidence()
-            > logicalText.child(nsSBCSGroupProber::VisualHebrewIndex)->confidence());
+    QVERIFY(logicalText.child(logicalText.logicalHebrewIndex())->confidence()
+            > logicalText.child(logicalText.visualHebrewIndex())->confidence());
 
     QByteArray palindrome = text;
     std::reverse(palindrome.begin(), palindrome.end());
@@ -247,12 +247,12 @@ void TestGroupProbers::hebrewTieGoesToForwardModel()
 
     nsSBCSGroupProber group;
     QCOMPARE(feedAll(group, palindrome), ProbeState::Searching);
-    nsCharSetProber *logical = group.child(nsSBCSGroupProber::LogicalHebrewIndex);
-    nsCharSetProber *visual = group.child(nsSBCSGroupProber::VisualHebrewIndex);
+    nsCharSetProber *logical = group.child(group.logicalHebrewIndex());
+    nsCharSetProber *visual = group.child(group.visualHebrewIndex());
     QCOMPARE(logical->confidence(), visual->confidence());
     QCOMPARE(group.confidence(), logical->confidence());
-    QCOMPARE(group.leaderIndex(), nsSBCSGroupProber::LogicalHebrewIndex);
-    QCOMPARE(group.encoding(), group.child(nsSBCSGroupProber::HebrewIndex)->encoding());
+    QCOMPARE(group.leaderIndex(), group.logicalHebrewIndex());
+    QCOMPARE(group.encoding(), group.child(group.hebrewIndex())->encoding());
 }
 
 // Valid UTF-8 identifies as soon as a chunk completes a multi-byte
@@ -276,9 +276,7 @@ void TestGroupProbers::validUtf8WinsEveryGroup()
     QFETCH(QByteArray, text);
     const auto prober = makeGroup(group);
     QCOMPARE(feedAll(*prober, text), ProbeState::Identified);
-    QCOMPARE(prober->leaderIndex(), group == QLatin1String("sbcs")
-                                        ? nsSBCSGroupProber::UnicodeIndex
-                                        : 0);
+    QCOMPARE(prober->leaderIndex(), prober->unicodeIndex());
     QCOMPARE(QByteArray(prober->encoding()), QByteArray("UTF-8"));
     QCOMPARE(prober->confidence(), CertainConfidence);
 }
@@ -291,7 +289,8 @@ void TestGroupProbers::lookAlikeTieRule_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("encoding");
-    QTest::newRow("x-mac-cyrillic") << QByteArray("ru.x-mac-cyrillic") << QByteArray("x-mac-cyrillic");
+    QTest::newRow("x-mac-cyrillic")
+        << QByteArray("ru.x-mac-cyrillic") << QByteArray("x-mac-cyrillic");
     QTest::newRow("windows-1251") << QByteArray("ru.windows-1251") << QByteArray("windows-1251");
     QTest::newRow("windows-1253") << QByteArray("el.windows-1253") << QByteArray("windows-1253");
     QTest::newRow("iso-8859-7") << QByteArray("el.ISO-8859-7") << QByteArray("ISO-8859-7");
@@ -306,10 +305,10 @@ void TestGroupProbers::lookAlikeTieRule()
     QCOMPARE(QByteArray(whole.encoding()), encoding);
 
     QTextCodec *codec = QTextCodec::codecForName(encoding);
-    QTextCodec *other = QTextCodec::codecForName(encoding == "windows-1251"   ? "x-mac-cyrillic"
-                                                 : encoding == "x-mac-cyrillic" ? "windows-1251"
-                                                 : encoding == "windows-1253"   ? "ISO-8859-7"
-                                                                                : "windows-1253");
+    QTextCodec *other = QTextCodec::codecForName(encoding == "windows-1251" ? "x-mac-cyrillic"
+                                                     : encoding == "x-mac-cyrillic" ? "windows-1251"
+                                                     : encoding == "windows-1253"   ? "ISO-8859-7"
+                                                                                  : "windows-1253");
     int tested = 0;
     for (const QByteArray &p : paragraphs(file.constData())) {
         // Where the two read the same, either answer is right.
@@ -330,9 +329,10 @@ void TestGroupProbers::everyChildSeesTheChunk()
 {
     nsSBCSGroupProber group;
     QCOMPARE(feedAll(group, heldOut("ru.x-mac-cyrillic")), ProbeState::Identified);
-    for (int i = 0; i < nsSBCSGroupProber::UnicodeIndex; ++i) {
-        if (i != nsSBCSGroupProber::HebrewIndex)
-            QVERIFY2(static_cast<nsSingleByteCharSetProber *>(group.child(i))->counters().pairTotal > 0,
+    for (int i = 0; i < group.unicodeIndex(); ++i) {
+        if (i != group.hebrewIndex())
+            QVERIFY2(static_cast<nsSingleByteCharSetProber *>(group.child(i))->counters().pairTotal
+                         > 0,
                      group.child(i)->encoding());
     }
     QCOMPARE(group.child(0)->state(), ProbeState::Identified); // windows-1251, before it

@@ -7,8 +7,6 @@
 #include "prober/engine/nssjisprober_p.h"
 #include "prober/engine/unicodegroupprober_p.h"
 
-#include <QtCore/QtAlgorithms>
-
 #include <new>
 
 namespace tevencodingprober {
@@ -20,6 +18,7 @@ GroupProber::GroupProber(const std::vector<nsCharSetProber *> &children, int fal
 {
     Q_ASSERT(fallbackIndex >= 0 && fallbackIndex < int(children.size()));
     Q_ASSERT(unicodeIndex >= 0 && unicodeIndex < int(children.size()));
+    Q_ASSERT(children.size() <= size_t(MaxGroupChildren));
     m_children.reserve(children.size());
     for (nsCharSetProber *prober : children)
         m_children.push_back({prober, false});
@@ -48,20 +47,24 @@ void GroupProber::reset()
 
 ProbeState GroupProber::feedChildren(const char *data, quint32 length)
 {
-    if (const quint32 identified = feedEnabledChildren(data, length, true))
-        identify(qCountTrailingZeroBits(identified));
+    const ChildMask identified = feedEnabledChildren(data, length, true);
+    for (int i = 0; i < int(m_children.size()); ++i) {
+        if (identified.test(size_t(i))) {
+            identify(i);
+            break;
+        }
+    }
     return m_state;
 }
 
-quint32 GroupProber::feedEveryChild(const char *data, quint32 length)
+ChildMask GroupProber::feedEveryChild(const char *data, quint32 length)
 {
     return feedEnabledChildren(data, length, false);
 }
 
-quint32 GroupProber::feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified)
+ChildMask GroupProber::feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified)
 {
-    Q_ASSERT(m_children.size() <= 32);
-    quint32 identified = 0;
+    ChildMask identified;
     for (int i = 0; i < int(m_children.size()); ++i) {
         Child &child = m_children[i];
         if (!child.enabled)
@@ -74,7 +77,7 @@ quint32 GroupProber::feedEnabledChildren(const char *data, quint32 length, bool 
                 break;
             }
         } else if (s == ProbeState::Identified) {
-            identified |= 1u << i;
+            identified.set(size_t(i));
             if (stopAtIdentified)
                 break;
         }

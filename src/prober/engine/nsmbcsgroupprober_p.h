@@ -4,9 +4,14 @@
 
 #include "prober/engine/nscharsetprober_p.h"
 
+#include <bitset>
 #include <vector>
 
 namespace tevencodingprober {
+
+// One bit per child of a group, child i at bit i.
+inline constexpr int MaxGroupChildren = 128;
+using ChildMask = std::bitset<MaxGroupChildren>;
 
 // Runs several probers over the same data and answers with the best of
 // them. The first child to identify decides the group; a child that excludes
@@ -33,6 +38,7 @@ public:
     int activeCount() const { return m_activeCount; }
     // -1 while no child has been chosen.
     int leaderIndex() const { return m_leaderIndex; }
+    int unicodeIndex() const { return m_unicodeIndex; }
 
 protected:
     // Takes ownership of the children, which must be in their fixed order;
@@ -44,20 +50,19 @@ protected:
     // one excludes itself: children after that do not see the chunk.
     ProbeState feedChildren(const char *data, quint32 length);
     // Feeds every enabled child the whole chunk, also after one has
-    // identified; returns a mask of the children that identified (bit i for
-    // child i) and leaves choosing among them to the caller.
-    quint32 feedEveryChild(const char *data, quint32 length);
+    // identified; returns the children that identified and leaves choosing
+    // among them to the caller.
+    ChildMask feedEveryChild(const char *data, quint32 length);
     // The group is decided, for the child at index.
     void identify(int index);
     void setLeaderIndex(int index) { m_leaderIndex = index; }
-    int unicodeIndex() const { return m_unicodeIndex; }
 
 private:
     Q_DISABLE_COPY(GroupProber)
 
-    // Bit i for each child i that identified; stops after the first one
+    // The children that identified; stops after the first one
     // when stopAtIdentified, and once the last child has excluded itself.
-    quint32 feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified);
+    ChildMask feedEnabledChildren(const char *data, quint32 length, bool stopAtIdentified);
 
     struct Child {
         nsCharSetProber *prober;

@@ -6,53 +6,73 @@
 #include "prober/engine/unicodegroupprober_p.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tevencodingprober {
 
 namespace {
 
-std::vector<nsCharSetProber *> singleByteChildren()
+std::vector<nsCharSetProber *>
+singleByteChildren(const std::vector<const SingleByteModel *> &models)
 {
     std::vector<nsCharSetProber *> children;
-    children.reserve(nsSBCSGroupProber::UnicodeIndex + 1);
-    // Children 0 to 9: the models of the other languages, in their order.
-    for (const SingleByteModel *model : singleByteModels) {
-        if (model != &hebrewWindows1255Model)
+    children.reserve(models.size() + 3);
+    bool hebrew = false;
+    for (const SingleByteModel *model : models) {
+        if (model == &hebrewWindows1255Model)
+            hebrew = true;
+        else
             children.push_back(new nsSingleByteCharSetProber(model));
     }
     // The two Hebrew model probers report the Hebrew prober's decision,
     // which in turn weighs their confidences.
-    auto *hebrew = new nsHebrewProber;
-    auto *logical = new nsSingleByteCharSetProber(&hebrewWindows1255Model, false, hebrew);
-    auto *visual = new nsSingleByteCharSetProber(&hebrewWindows1255Model, true, hebrew);
-    hebrew->setModelProbers(logical, visual);
-    children.push_back(hebrew);
-    children.push_back(logical);
-    children.push_back(visual);
+    if (hebrew) {
+        auto *decision = new nsHebrewProber;
+        auto *logical = new nsSingleByteCharSetProber(&hebrewWindows1255Model, false, decision);
+        auto *visual = new nsSingleByteCharSetProber(&hebrewWindows1255Model, true, decision);
+        decision->setModelProbers(logical, visual);
+        children.push_back(decision);
+        children.push_back(logical);
+        children.push_back(visual);
+    }
     children.push_back(new UnicodeGroupProber);
-    Q_ASSERT(int(children.size()) == nsSBCSGroupProber::UnicodeIndex + 1);
     return children;
+}
+
+int hebrewChildIndex(const std::vector<const SingleByteModel *> &models)
+{
+    if (std::find(models.begin(), models.end(), &hebrewWindows1255Model) == models.end())
+        return -1;
+    return int(models.size()) - 1;
 }
 
 } // namespace
 
 nsSBCSGroupProber::nsSBCSGroupProber()
-    : GroupProber(singleByteChildren(), 0, UnicodeIndex)
+    : nsSBCSGroupProber(std::vector<const SingleByteModel *>(std::begin(singleByteModels),
+                                                             std::end(singleByteModels)))
+{ }
+
+nsSBCSGroupProber::nsSBCSGroupProber(const std::vector<const SingleByteModel *> &models)
+    : GroupProber(singleByteChildren(models), 0,
+                  int(models.size()) + (hebrewChildIndex(models) < 0 ? 0 : 2))
+    , m_hebrewIndex(hebrewChildIndex(models))
 { }
 
 // mask holds single-byte children, the Hebrew pair as its logical prober;
 // hebrew is the prober that stands for the pair.
-int nsSBCSGroupProber::preferred(quint32 mask, int hebrew) const
+int nsSBCSGroupProber::preferred(const ChildMask &mask, int hebrew) const
 {
     int best = -1;
     quint32 bestControls = 0;
     quint32 bestLikely = 0;
     quint32 bestLetters = 0;
-    for (int i = 0; i < UnicodeIndex; ++i) {
-        if (!(mask & (1u << i)))
+    for (int i = 0; i < unicodeIndex(); ++i) {
+        if (!mask.test(size_t(i)))
             continue;
-        const int k = i == LogicalHebrewIndex ? hebrew : i;
-        const SingleByteCounters &c = static_cast<nsSingleByteCharSetProber *>(child(k))->counters();
+        const int k = i == logicalHebrewIndex() ? hebrew : i;
+        const SingleByteCounters &c
+            = static_cast<nsSingleByteCharSetProber *>(child(k))->counters();
         const quint32 controls = c.controlByteTotal;
         const quint32 likely = c.pairCounters[3];
         const quint32 letters = c.byteTotal;
@@ -74,17 +94,20 @@ ProbeState nsSBCSGroupProber::feed(const char *data, quint32 length)
     char *words = nullptr;
     quint32 wordsLength = 0;
     if (filterHighByteWords(data, length, &words, &wordsLength) && wordsLength > 0) {
-        quint32 identified = feedEveryChild(words, wordsLength);
-        if (identified & (1u << UnicodeIndex)) {
-            identify(UnicodeIndex);
-        } else if (identified) {
+        ChildMask identified = feedEveryChild(words, wordsLength);
+        if (identified.test(size_t(unicodeIndex()))) {
+            identify(unicodeIndex());
+        } else if (identified.any()) {
             // Either Hebrew model prober identifying counts for the pair.
-            const int hebrew = identified & (1u << LogicalHebrewIndex) ? LogicalHebrewIndex
-                                                                        : VisualHebrewIndex;
-            if (identified & (1u << VisualHebrewIndex))
-                identified = (identified & ~(1u << VisualHebrewIndex)) | (1u << LogicalHebrewIndex);
+            int hebrew = logicalHebrewIndex();
+            if (m_hebrewIndex >= 0 && identified.test(size_t(visualHebrewIndex()))) {
+                if (!identified.test(size_t(hebrew)))
+                    hebrew = visualHebrewIndex();
+                identified.reset(size_t(visualHebrewIndex()));
+                identified.set(size_t(logicalHebrewIndex()));
+            }
             const int leader = preferred(identified, hebrew);
-            identify(leader == LogicalHebrewIndex ? hebrew : leader);
+            identify(m_hebrewIndex >= 0 && leader == logicalHebrewIndex() ? hebrew : leader);
         }
     }
     delete[] words;
@@ -95,10 +118,11 @@ float nsSBCSGroupProber::confidence()
 {
     if (state() != ProbeState::Searching)
         return GroupProber::confidence();
-    float confidences[UnicodeIndex + 1] = {};
+    const int unicode = unicodeIndex();
+    float confidences[MaxGroupChildren] = {};
     float best = 0.0f;
-    for (int i = 0; i <= UnicodeIndex; ++i) {
-        if (i == HebrewIndex || !isEnabled(i))
+    for (int i = 0; i <= unicode; ++i) {
+        if (i == m_hebrewIndex || !isEnabled(i))
             continue;
         confidences[i] = child(i)->confidence();
         best = std::max(best, confidences[i]);
@@ -106,25 +130,26 @@ float nsSBCSGroupProber::confidence()
     // When no child rises above 0.0 the earlier leader stands.
     if (best <= 0.0f)
         return 0.0f;
-    if (confidences[UnicodeIndex] == best) {
-        setLeaderIndex(UnicodeIndex);
+    if (confidences[unicode] == best) {
+        setLeaderIndex(unicode);
         return best;
     }
     // The Hebrew pair stands as the better of its two probers, the logical
     // one when they are equal.
-    int hebrew = LogicalHebrewIndex;
-    if (confidences[VisualHebrewIndex] > confidences[LogicalHebrewIndex])
-        hebrew = VisualHebrewIndex;
-    quint32 tied = 0;
-    for (int i = 0; i < UnicodeIndex; ++i) {
-        if (i == HebrewIndex || i == VisualHebrewIndex)
+    int hebrew = logicalHebrewIndex();
+    if (m_hebrewIndex >= 0 && confidences[visualHebrewIndex()] > confidences[hebrew])
+        hebrew = visualHebrewIndex();
+    ChildMask tied;
+    for (int i = 0; i < unicode; ++i) {
+        if (m_hebrewIndex >= 0 && (i == m_hebrewIndex || i == visualHebrewIndex()))
             continue;
-        const float c = i == LogicalHebrewIndex ? confidences[hebrew] : confidences[i];
+        const float c = m_hebrewIndex >= 0 && i == logicalHebrewIndex() ? confidences[hebrew]
+                                                                        : confidences[i];
         if (c > 0.0f && c >= best - TieMargin)
-            tied |= 1u << i;
+            tied.set(size_t(i));
     }
     int leader = preferred(tied, hebrew);
-    if (leader == LogicalHebrewIndex)
+    if (m_hebrewIndex >= 0 && leader == logicalHebrewIndex())
         leader = hebrew;
     setLeaderIndex(leader);
     return confidences[leader];

@@ -4,11 +4,16 @@
 
 #include "prober/engine/nsmbcsgroupprober_p.h"
 
+#include <vector>
+
 namespace tevencodingprober {
 
-// Every single-byte language model, the Hebrew order decision and Unicode.
-// Only words holding a high byte reach the children: ASCII words would
-// dilute the letter statistics of every model alike.
+struct SingleByteModel;
+
+// Single-byte language models, the Hebrew order decision when the Hebrew
+// model is among them, and Unicode. Only words holding a high byte reach the
+// children: ASCII words would dilute the letter statistics of every model
+// alike.
 //
 // Encodings of one language often place most letters at the same bytes
 // (windows-1251 and x-mac-cyrillic, ISO-8859-7 and windows-1253), so their
@@ -16,30 +21,38 @@ namespace tevencodingprober {
 // TieMargin of the best count as tied, and the tie goes to the one that read
 // fewer control or unassigned bytes, then to more category-3 pairs, then to
 // more letters (a look-alike reads the letters where the two differ as
-// symbols, and those are rarely in common pairs), then to the earlier child. Every child sees every chunk, so one that identifies
-// cannot hide a chunk from a look-alike that would identify on it too.
+// symbols, and those are rarely in common pairs), then to the earlier child.
+// Every child sees every chunk, so one that identifies cannot hide a chunk
+// from a look-alike that would identify on it too.
 class nsSBCSGroupProber final : public GroupProber
 {
 public:
-    // Children 10 to 12: the Hebrew prober and the two probers of the Hebrew
-    // model that it decides between, reading forwards and backwards.
-    static constexpr int HebrewIndex = 10;
-    static constexpr int LogicalHebrewIndex = 11;
-    static constexpr int VisualHebrewIndex = 12;
-    static constexpr int UnicodeIndex = 13;
-
     // Chosen on text apart from the test data (see
     // bench/bench_detection_accuracy.cpp).
     static constexpr float TieMargin = 0.02f;
 
+    // Every model of the engine.
     nsSBCSGroupProber();
+    // The children: a prober for each of @p models in their order but the
+    // Hebrew one, then, if the Hebrew model is among them, the Hebrew
+    // prober and the two probers of its model that it decides between
+    // (reading forwards and backwards), then Unicode. The first child
+    // answers before any data.
+    explicit nsSBCSGroupProber(const std::vector<const SingleByteModel *> &models);
+
+    // -1 without the Hebrew model.
+    int hebrewIndex() const { return m_hebrewIndex; }
+    int logicalHebrewIndex() const { return m_hebrewIndex < 0 ? -1 : m_hebrewIndex + 1; }
+    int visualHebrewIndex() const { return m_hebrewIndex < 0 ? -1 : m_hebrewIndex + 2; }
 
     ProbeState feed(const char *data, quint32 length) override;
     float confidence() override;
 
 private:
     // Of the single-byte children in mask, the one the tie rule prefers.
-    int preferred(quint32 mask, int hebrew) const;
+    int preferred(const ChildMask &mask, int hebrew) const;
+
+    const int m_hebrewIndex;
 };
 
 } // namespace tevencodingprober
