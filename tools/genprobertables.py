@@ -18,7 +18,9 @@ here and the counts decide the rest.
 Usage: python3 tools/genprobertables.py [--check] [REPO]
 """
 
+import collections
 import os
+import struct
 import sys
 import unicodedata
 
@@ -176,6 +178,49 @@ MAPS = [
     ('bulgarianWindows1251Orders', 'bulgarian', 'cp1251'),
     ('hebrewWindows1255Orders', 'hebrew', 'cp1255'),
 ]
+
+# The languages counted beside the four above: each with the encodings the
+# catalogue lists for it, as (Python codec, the name the model answers).
+# Their alphabets, frequent letters and category-3 shares come from the
+# counts (see counted_alphabet() and measured_share()).
+WESTERN = [('cp1252', 'windows-1252'), ('iso8859_15', 'ISO-8859-15'), ('cp850', 'IBM850')]
+CENTRAL = [('iso8859_2', 'ISO-8859-2'), ('cp1250', 'windows-1250')]
+BALTIC = [('iso8859_13', 'ISO-8859-13'), ('cp1257', 'windows-1257'), ('iso8859_4', 'ISO-8859-4')]
+COUNTED_LANGUAGES = [
+    # name, counts, script
+    ('polish', 'pl', 'LATIN', CENTRAL),
+    ('czech', 'cs', 'LATIN', CENTRAL),
+    ('slovak', 'sk', 'LATIN', CENTRAL),
+    ('hungarian', 'hu', 'LATIN', CENTRAL),
+    ('slovenian', 'sl', 'LATIN', CENTRAL),
+    ('croatian', 'hr', 'LATIN', CENTRAL),
+    ('romanian', 'ro', 'LATIN', [('iso8859_16', 'ISO-8859-16')]),
+    ('lithuanian', 'lt', 'LATIN', BALTIC),
+    ('latvian', 'lv', 'LATIN', BALTIC),
+    ('estonian', 'et', 'LATIN', BALTIC),
+    ('turkish', 'tr', 'LATIN', [('iso8859_9', 'ISO-8859-9'), ('cp1254', 'windows-1254')]),
+    ('arabic', 'ar', 'ARABIC', [('iso8859_6', 'ISO-8859-6'), ('cp1256', 'windows-1256')]),
+    ('persian', 'fa', 'ARABIC', [('cp1256', 'windows-1256')]),
+    ('thai', 'th', 'THAI', [('tis_620', 'TIS-620')]),
+    ('ukrainian', 'uk', 'CYRILLIC', [('koi8_u', 'KOI8-U'), ('cp1251', 'windows-1251')]),
+    ('serbian', 'sr', 'CYRILLIC', [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')]),
+    ('macedonian', 'mk', 'CYRILLIC', [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')]),
+    ('belarusian', 'be', 'CYRILLIC', [('cp1251', 'windows-1251')]),
+    ('german', 'de', 'LATIN', WESTERN),
+    ('french', 'fr', 'LATIN', WESTERN),
+    ('spanish', 'es', 'LATIN', WESTERN),
+    ('portuguese', 'pt', 'LATIN', WESTERN),
+    ('italian', 'it', 'LATIN', WESTERN),
+    ('dutch', 'nl', 'LATIN', WESTERN),
+    ('danish', 'da', 'LATIN', WESTERN),
+    ('swedish', 'sv', 'LATIN', WESTERN),
+    ('finnish', 'fi', 'LATIN', WESTERN),
+    ('norwegian', 'nb', 'LATIN', WESTERN),
+]
+# A letter belongs to a counted alphabet when it makes up at least this
+# share of the language's letters.
+ALPHABET_SHARE = 1e-4
+
 FREQUENT_ORDERS = 64
 LIKELY_PAIRS = 512 # entries of category 3, and as many of category 2
 
@@ -185,7 +230,27 @@ DIGIT_LIKE = {'\u2116'} # numero sign
 
 def is_letter(ch):
     cat = unicodedata.category(ch)
-    return cat.startswith('L') or (cat == 'Mn' and 0x0591 <= ord(ch) <= 0x05C7)
+    # Hebrew points and Thai vowel and tone marks are written as letters are.
+    return cat.startswith('L') or (cat == 'Mn' and (0x0591 <= ord(ch) <= 0x05C7
+                                                    or 0x0E31 <= ord(ch) <= 0x0E4E))
+
+
+def counted_alphabet(script, chars):
+    """The letters of the script that make up ALPHABET_SHARE of the counted
+    letters or more, ASCII Latin letters always among them for Latin."""
+    def in_script(ch):
+        return is_letter(ch) and unicodedata.name(ch, '').startswith(script)
+    total = sum(n for ch, n in chars.items() if len(ch) == 1 and in_script(ch))
+    alphabet = {ch for ch, n in chars.items()
+                if len(ch) == 1 and in_script(ch) and n >= ALPHABET_SHARE * total}
+    if script == 'LATIN':
+        alphabet |= {chr(c) for c in range(ord('a'), ord('z') + 1)}
+        alphabet |= {chr(c) for c in range(ord('A'), ord('Z') + 1)}
+    return sorted(alphabet)
+
+
+def top_ten(alphabet, chars):
+    return ''.join(sorted(alphabet, key=lambda ch: (-chars.get(ch, 0), ord(ch)))[:10])
 
 
 def decode_byte(b, codec):
@@ -195,7 +260,7 @@ def decode_byte(b, codec):
         return None
 
 
-def letter_ranking(language, codecs, chars):
+def letter_ranking(top, alphabet, codecs, chars):
     """Letters of all encodings of the language, most frequent first: the
     pinned ten, the language's own letters, ASCII Latin letters (and, in
     windows-1255, the Hebrew points) while fewer than 63 are ranked, then
@@ -208,8 +273,8 @@ def letter_ranking(language, codecs, chars):
             ch = decode_byte(b, codec)
             if ch is not None and is_letter(ch):
                 in_encodings.add(ch)
-    ranking = list(TOP_TEN[language])
-    ranking += sorted((c for c in ALPHABETS[language] if c not in ranking), key=frequency)
+    ranking = list(top)
+    ranking += sorted((c for c in alphabet if c not in ranking), key=frequency)
     if len(ranking) < FREQUENT_ORDERS - 1:
         fill = [c for c in in_encodings
                 if ('a' <= c.lower() <= 'z' and c.isascii()) or unicodedata.category(c) == 'Mn']
@@ -245,6 +310,19 @@ def byte_map(codec, orders):
 EXPECTED_LIKELY_SHARE = {
     'russian': 0.976601, 'greek': 0.982851, 'bulgarian': 0.969392, 'hebrew': 0.984004,
 }
+
+
+def measured_share(orders, pairs):
+    """The share of all pairs of frequent letters that the LIKELY_PAIRS
+    commonest of them make up, as single precision keeps it."""
+    count = collections.Counter()
+    for pair, n in pairs.items():
+        a, b = orders.get(pair[0]), orders.get(pair[1])
+        if a is not None and b is not None and 0 < a < FREQUENT_ORDERS and 0 < b < FREQUENT_ORDERS:
+            count[a, b] += n
+    total = sum(count.values())
+    covered = sum(n for _, n in count.most_common(LIKELY_PAIRS))
+    return float(f'{struct.unpack("f", struct.pack("f", covered / total))[0]:.6f}')
 
 
 def pair_matrix(orders, pairs, chars, expected_share):
@@ -352,7 +430,8 @@ def generate(root):
     rankings = {}
     for language in ALPHABETS:
         codecs = [codec for _, lang, codec in MAPS if lang == language]
-        rankings[language] = letter_ranking(language, codecs, counts(f'{COUNTS_OF[language]}-chars.txt'))
+        rankings[language] = letter_ranking(TOP_TEN[language], ALPHABETS[language], codecs,
+                                            counts(f'{COUNTS_OF[language]}-chars.txt'))
     for name, language, codec in MAPS:
         text += array('quint8', name, '256', byte_map(codec, rankings[language]), 16)
     for language in ALPHABETS:
@@ -361,8 +440,52 @@ def generate(root):
                              counts(f'{lang}-chars.txt'), EXPECTED_LIKELY_SHARE[language])
         text += array('quint8', f'{language}PairCategories', '64 * 64',
                       [v for row in matrix for v in row], 64)
+
+    # The counted languages: maps, matrix and the model records.
+    records = []
+    for language, lang, script, encodings in COUNTED_LANGUAGES:
+        if not os.path.exists(os.path.join(counts_dir, f'{lang}-chars.txt')):
+            continue
+        chars = counts(f'{lang}-chars.txt')
+        pairs = counts(f'{lang}-pairs.txt')
+        alphabet = counted_alphabet(script, chars)
+        orders = letter_ranking(top_ten(alphabet, chars), alphabet,
+                                [codec for codec, _ in encodings], chars)
+        share = measured_share(orders, pairs)
+        matrix = pair_matrix(orders, pairs, chars, share)
+        text += array('quint8', f'{language}PairCategories', '64 * 64',
+                      [v for row in matrix for v in row], 64)
+        for codec, answer in encodings:
+            name = language + camel(answer)
+            text += array('quint8', f'{name}Orders', '256', byte_map(codec, orders), 16)
+            records.append((name, language, share, answer))
     out['src/prober/engine/langmodels_p.h'] = text + postamble(guard)
+
+    guard = 'PALVO_COUNTEDMODELS_P_H'
+    text = preamble(guard, 'data/counts/*-{chars,pairs}.txt',
+                    'The models of the counted languages, in the order of the generator\'s\n'
+                    '// table: each language\'s encodings together.')
+    text = text.replace('#include <QtCore/qglobal.h>\n',
+                        '#include "prober/engine/langmodels_p.h"\n'
+                        '#include "prober/engine/singlebytemodels_p.h"\n\n#include <array>\n')
+    for name, language, share, answer in records:
+        text += (f'\ninline constexpr SingleByteModel {name}Model = {{{name}Orders, '
+                 f'{language}PairCategories, {share}f, "{answer}"}};\n')
+    for language in dict.fromkeys(language for _, language, _, _ in records):
+        names = [name for name, lang, _, _ in records if lang == language]
+        text += (f'\ninline constexpr const SingleByteModel *{language}Models[] = {{'
+                 + ', '.join(f'&{name}Model' for name in names) + '};\n')
+    text += ('\ninline constexpr std::array<const SingleByteModel *, '
+             f'{len(records)}> countedModels = {{\n'
+             + ''.join(f'    &{name}Model,\n' for name, _, _, _ in records) + '};\n')
+    out['src/prober/engine/countedmodels_p.h'] = text + postamble(guard)
     return out
+
+
+def camel(encoding):
+    """"ISO-8859-2" -> "Iso88592", "windows-1250" -> "Windows1250"."""
+    parts = encoding.replace('_', '-').split('-')
+    return ''.join(p[:1].upper() + p[1:].lower() for p in parts)
 
 
 def main():
@@ -373,6 +496,10 @@ def main():
     for path, text in generate(root).items():
         full = os.path.join(root, path)
         if check:
+            if not os.path.exists(full):
+                print(f'{path}: missing', file=sys.stderr)
+                failed = True
+                continue
             with open(full, encoding='utf-8') as f:
                 if f.read() != text:
                     print(f'{path}: differs from what the counts give', file=sys.stderr)

@@ -430,6 +430,22 @@ void TestNsSingleByteCharSetProber::chunkedEqualsWhole()
                                 .arg(seed)
                                 .arg(QString::fromLatin1(fingerprint(bytewise)),
                                      QString::fromLatin1(expected))));
+
+        // A group hands its model probers the chunk's pairs, counted once.
+        nsSingleByteCharSetProber paired(&model, backwards);
+        BytePairCounts pairs;
+        for (int at = 0; at < input.size();) {
+            const int size = rng.bounded(300);
+            const QByteArray chunk = input.mid(at, size);
+            pairs.count(chunk.constData(), quint32(chunk.size()));
+            paired.feed(pairs);
+            at += size;
+        }
+        QVERIFY2(fingerprint(paired) == expected,
+                 qPrintable(QString::fromLatin1("seed %1 from pairs: %2 != %3")
+                                .arg(seed)
+                                .arg(QString::fromLatin1(fingerprint(paired)),
+                                     QString::fromLatin1(expected))));
     }
 }
 

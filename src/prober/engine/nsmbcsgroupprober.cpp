@@ -69,7 +69,7 @@ ChildMask GroupProber::feedEnabledChildren(const char *data, quint32 length, boo
         Child &child = m_children[i];
         if (!child.enabled)
             continue;
-        const ProbeState s = child.prober->feed(data, length);
+        const ProbeState s = feedChild(i, data, length);
         if (s == ProbeState::Excluded) {
             child.enabled = false;
             if (--m_activeCount == 0) {

@@ -56,6 +56,12 @@ protected:
     // The group is decided, for the child at index.
     void identify(int index);
     void setLeaderIndex(int index) { m_leaderIndex = index; }
+    // Feeds one child the chunk; a group may hand some children what it
+    // has already worked out from the chunk instead.
+    virtual ProbeState feedChild(int index, const char *data, quint32 length)
+    {
+        return child(index)->feed(data, length);
+    }
 
 private:
     Q_DISABLE_COPY(GroupProber)

@@ -1,5 +1,6 @@
 #include "prober/engine/nssbcsgroupprober_p.h"
 
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nshebrewprober_p.h"
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 #include "prober/engine/singlebytemodels_p.h"
@@ -48,9 +49,16 @@ int hebrewChildIndex(const std::vector<const SingleByteModel *> &models)
 
 } // namespace
 
+std::vector<const SingleByteModel *> everySingleByteModel()
+{
+    std::vector<const SingleByteModel *> models(std::begin(singleByteModels),
+                                                std::end(singleByteModels));
+    models.insert(models.end(), std::begin(countedModels), std::end(countedModels));
+    return models;
+}
+
 nsSBCSGroupProber::nsSBCSGroupProber()
-    : nsSBCSGroupProber(std::vector<const SingleByteModel *>(std::begin(singleByteModels),
-                                                             std::end(singleByteModels)))
+    : nsSBCSGroupProber(everySingleByteModel())
 { }
 
 nsSBCSGroupProber::nsSBCSGroupProber(const std::vector<const SingleByteModel *> &models)
@@ -94,6 +102,7 @@ ProbeState nsSBCSGroupProber::feed(const char *data, quint32 length)
     char *words = nullptr;
     quint32 wordsLength = 0;
     if (filterHighByteWords(data, length, &words, &wordsLength) && wordsLength > 0) {
+        m_pairs.count(words, wordsLength);
         ChildMask identified = feedEveryChild(words, wordsLength);
         if (identified.test(size_t(unicodeIndex()))) {
             identify(unicodeIndex());
@@ -112,6 +121,13 @@ ProbeState nsSBCSGroupProber::feed(const char *data, quint32 length)
     }
     delete[] words;
     return state();
+}
+
+ProbeState nsSBCSGroupProber::feedChild(int index, const char *data, quint32 length)
+{
+    if (index == m_hebrewIndex || index == unicodeIndex())
+        return GroupProber::feedChild(index, data, length);
+    return static_cast<nsSingleByteCharSetProber *>(child(index))->feed(m_pairs);
 }
 
 float nsSBCSGroupProber::confidence()

@@ -3,12 +3,17 @@
 #define PALVO_NSSBCSGROUPPROBER_P_H
 
 #include "prober/engine/nsmbcsgroupprober_p.h"
+#include "prober/engine/nssinglebytecharsetprober_p.h"
 
 #include <vector>
 
 namespace tevencodingprober {
 
 struct SingleByteModel;
+
+// The models of the engine: those of Russian, Greek, Bulgarian and Hebrew
+// first, then those counted for the other languages.
+std::vector<const SingleByteModel *> everySingleByteModel();
 
 // Single-byte language models, the Hebrew order decision when the Hebrew
 // model is among them, and Unicode. Only words holding a high byte reach the
@@ -48,11 +53,16 @@ public:
     ProbeState feed(const char *data, quint32 length) override;
     float confidence() override;
 
+protected:
+    ProbeState feedChild(int index, const char *data, quint32 length) override;
+
 private:
     // Of the single-byte children in mask, the one the tie rule prefers.
     int preferred(const ChildMask &mask, int hebrew) const;
 
     const int m_hebrewIndex;
+    // The chunk's byte pairs, which every model prober reads.
+    BytePairCounts m_pairs;
 };
 
 } // namespace tevencodingprober

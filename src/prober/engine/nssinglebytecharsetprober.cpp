@@ -1,5 +1,7 @@
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 
+#include "prober/engine/nssbcsgroupprober_p.h"
+
 #include <array>
 #include <vector>
 
@@ -98,9 +100,10 @@ const CountingTables *libraryTables(const SingleByteModel *model, bool readBackw
         CountingTables tables;
     };
     static const std::vector<Entry> entries = [] {
+        const std::vector<const SingleByteModel *> models = everySingleByteModel();
         std::vector<Entry> all;
-        all.reserve(SingleByteModelCount + 1);
-        for (const SingleByteModel *m : singleByteModels)
+        all.reserve(models.size() + 1);
+        for (const SingleByteModel *m : models)
             all.push_back({m, false, CountingTables(*m, false)});
         // Visual-order Hebrew reads its model backwards.
         all.push_back(
@@ -115,6 +118,35 @@ const CountingTables *libraryTables(const SingleByteModel *model, bool readBackw
 }
 
 } // namespace
+
+BytePairCounts::BytePairCounts() = default;
+BytePairCounts::~BytePairCounts() = default;
+
+void BytePairCounts::count(const char *data, quint32 length)
+{
+    if (!m_slots)
+        m_slots = std::make_unique<quint32[]>(65536);
+    for (const quint16 pair : m_pairs)
+        m_slots[pair] = 0;
+    m_pairs.clear();
+    m_counts.clear();
+    m_length = length;
+    if (length == 0)
+        return;
+    const auto *bytes = reinterpret_cast<const uchar *>(data);
+    m_first = bytes[0];
+    m_last = bytes[length - 1];
+    for (quint32 i = 1; i < length; ++i) {
+        const quint16 pair = quint16(bytes[i - 1] << 8 | bytes[i]);
+        quint32 &slot = m_slots[pair];
+        if (slot == 0) {
+            m_pairs.push_back(pair);
+            m_counts.push_back(0);
+            slot = quint32(m_pairs.size());
+        }
+        ++m_counts[slot - 1];
+    }
+}
 
 nsSingleByteCharSetProber::nsSingleByteCharSetProber(const SingleByteModel *model,
                                                      bool readBackwards,
@@ -176,9 +208,41 @@ ProbeState nsSingleByteCharSetProber::feed(const char *data, quint32 length)
     if (length > 0)
         c.previousOrder = m_model->byteToOrder[static_cast<uchar>(data[length - 1])];
     m_counters = c;
+    return decide();
+}
 
-    // A decision is final; the counts above still take in every byte, so
-    // that confidence() describes all the data seen.
+ProbeState nsSingleByteCharSetProber::feed(const BytePairCounts &pairs)
+{
+    if (pairs.isEmpty())
+        return decide();
+    const quint8 *const byteClasses = m_tables->byteClasses.data();
+    const quint8 *const steps = m_tables->steps.data();
+    const auto step = [&](quint32 earlierClass, uchar later) {
+        return steps[earlierClass * CountingTables::ClassCount + byteClasses[later]];
+    };
+    SingleByteCounters &c = m_counters;
+    quint32 perStep[CountingTables::StepCount] = {};
+    ++perStep[step(CountingTables::classOf(c.previousOrder), pairs.first())];
+    for (int i = 0; i < pairs.distinctCount(); ++i) {
+        const quint16 pair = pairs.pair(i);
+        perStep[step(byteClasses[pair >> 8], uchar(pair))] += pairs.countOf(i);
+    }
+    // What stepIncrement adds, step by step.
+    for (int k = 0; k < SingleByteCounters::CategoryCount; ++k) {
+        c.pairCounters[k] += perStep[k];
+        c.pairTotal += perStep[k];
+    }
+    c.frequentByteTotal += perStep[0] + perStep[1] + perStep[2] + perStep[3] + perStep[4];
+    c.byteTotal += perStep[0] + perStep[1] + perStep[2] + perStep[3] + perStep[4] + perStep[5];
+    c.controlByteTotal += perStep[7];
+    c.previousOrder = m_model->byteToOrder[pairs.last()];
+    return decide();
+}
+
+ProbeState nsSingleByteCharSetProber::decide()
+{
+    // A decision is final; the counts still take in every byte, so that
+    // confidence() describes all the data seen.
     if (m_state != ProbeState::Searching)
         return m_state;
     if (m_counters.pairTotal > EnoughSequencesThreshold) {

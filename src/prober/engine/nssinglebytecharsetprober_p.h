@@ -6,6 +6,7 @@
 #include "prober/engine/singlebytemodels_p.h"
 
 #include <memory>
+#include <vector>
 
 namespace tevencodingprober {
 
@@ -24,6 +25,41 @@ struct SingleByteCounters {
     quint32 controlByteTotal = 0;
 
     void reset() { *this = SingleByteCounters(); }
+};
+
+// The adjacent byte pairs of one chunk, each distinct pair with its count:
+// what every model of a group needs of the chunk, gathered in one pass, so
+// that each model then reads a few thousand pairs at most instead of every
+// byte.
+class BytePairCounts
+{
+public:
+    BytePairCounts();
+    ~BytePairCounts();
+    BytePairCounts(const BytePairCounts &) = delete;
+    BytePairCounts &operator=(const BytePairCounts &) = delete;
+
+    // Counts the pairs within @p data, replacing the last chunk's counts.
+    void count(const char *data, quint32 length);
+
+    bool isEmpty() const { return m_length == 0; }
+    quint32 length() const { return m_length; }
+    uchar first() const { return m_first; }
+    uchar last() const { return m_last; }
+    int distinctCount() const { return int(m_pairs.size()); }
+    // The earlier byte in the high half, the later one in the low half.
+    quint16 pair(int i) const { return m_pairs[size_t(i)]; }
+    quint32 countOf(int i) const { return m_counts[size_t(i)]; }
+
+private:
+    std::vector<quint16> m_pairs;
+    std::vector<quint32> m_counts;
+    // 65536 entries, allocated at the first chunk: one more than the
+    // pair's index, 0 for a pair not seen in this chunk.
+    std::unique_ptr<quint32[]> m_slots;
+    quint32 m_length = 0;
+    uchar m_first = 0;
+    uchar m_last = 0;
 };
 
 // Judges text as one language in one single-byte encoding: the share of
@@ -46,6 +82,8 @@ public:
 
     const char *encoding() override;
     ProbeState feed(const char *data, quint32 length) override;
+    // The same as feed() of the chunk that @p pairs counted.
+    ProbeState feed(const BytePairCounts &pairs);
     ProbeState state() override { return m_state; }
     void reset() override;
     float confidence() override;
@@ -60,6 +98,9 @@ public:
     struct CountingTables;
 
 private:
+    // Identifies or excludes once enough pairs have been counted.
+    ProbeState decide();
+
     ProbeState m_state = ProbeState::Searching;
     const SingleByteModel *const m_model;
     const bool m_readBackwards;
