@@ -124,10 +124,11 @@ BytePairCounts::~BytePairCounts() = default;
 
 void BytePairCounts::count(const char *data, quint32 length)
 {
-    if (!m_slots)
-        m_slots = std::make_unique<quint32[]>(65536);
-    for (const quint16 pair : m_pairs)
-        m_slots[pair] = 0;
+    // Where each pair seen in this chunk sits in m_pairs, plus one; 0 for
+    // the others. Each thread keeps one, all zero between calls.
+    thread_local std::unique_ptr<quint32[]> slots;
+    if (!slots)
+        slots = std::make_unique<quint32[]>(65536);
     m_pairs.clear();
     m_counts.clear();
     m_length = length;
@@ -138,7 +139,7 @@ void BytePairCounts::count(const char *data, quint32 length)
     m_last = bytes[length - 1];
     for (quint32 i = 1; i < length; ++i) {
         const quint16 pair = quint16(bytes[i - 1] << 8 | bytes[i]);
-        quint32 &slot = m_slots[pair];
+        quint32 &slot = slots[pair];
         if (slot == 0) {
             m_pairs.push_back(pair);
             m_counts.push_back(0);
@@ -146,6 +147,8 @@ void BytePairCounts::count(const char *data, quint32 length)
         }
         ++m_counts[slot - 1];
     }
+    for (const quint16 pair : m_pairs)
+        slots[pair] = 0;
 }
 
 nsSingleByteCharSetProber::nsSingleByteCharSetProber(const SingleByteModel *model,

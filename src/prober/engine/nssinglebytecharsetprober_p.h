@@ -54,9 +54,6 @@ public:
 private:
     std::vector<quint16> m_pairs;
     std::vector<quint32> m_counts;
-    // 65536 entries, allocated at the first chunk: one more than the
-    // pair's index, 0 for a pair not seen in this chunk.
-    std::unique_ptr<quint32[]> m_slots;
     quint32 m_length = 0;
     uchar m_first = 0;
     uchar m_last = 0;
