@@ -471,10 +471,20 @@ def generate(root):
     for name, language, share, answer in records:
         text += (f'\ninline constexpr SingleByteModel {name}Model = {{{name}Orders, '
                  f'{language}PairCategories, {share}f, "{answer}"}};\n')
+    languages = []
     for language in dict.fromkeys(language for _, language, _, _ in records):
         names = [name for name, lang, _, _ in records if lang == language]
         text += (f'\ninline constexpr const SingleByteModel *{language}Models[] = {{'
                  + ', '.join(f'&{name}Model' for name in names) + '};\n')
+        code = next(lang for name, lang, _, _ in COUNTED_LANGUAGES if name == language)
+        languages.append((code, language, len(names)))
+    text += ('\n// Each counted language by the code of its counts, with its models.\n'
+             'struct CountedLanguage {\n    const char *code;\n'
+             '    const SingleByteModel *const *models;\n    int modelCount;\n};\n'
+             '\ninline constexpr std::array<CountedLanguage, '
+             f'{len(languages)}> countedLanguages = {{{{\n'
+             + ''.join(f'    {{"{code}", {language}Models, {n}}},\n'
+                       for code, language, n in languages) + '}};\n')
     text += ('\ninline constexpr std::array<const SingleByteModel *, '
              f'{len(records)}> countedModels = {{\n'
              + ''.join(f'    &{name}Model,\n' for name, _, _, _ in records) + '};\n')

@@ -15,6 +15,16 @@
 
 namespace tevencodingprober {
 
+// Each counted language by the code of its counts, with its models.
+struct CountedLanguage {
+    const char *code;
+    const SingleByteModel *const *models;
+    int modelCount;
+};
+
+inline constexpr std::array<CountedLanguage, 0> countedLanguages = {{
+}};
+
 inline constexpr std::array<const SingleByteModel *, 0> countedModels = {
 };
 
