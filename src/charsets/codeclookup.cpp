@@ -40,17 +40,17 @@ const QByteArray &localeKey()
 // cache or its lock.
 std::atomic<quint64> cacheGeneration {0};
 
-// The last names each thread found in the shared cache. A hit reads the
-// generation and nothing else that another thread writes.
+// Names each thread found in the shared cache, one per slot of a small
+// table indexed by a hash of the name. A hit reads the generation and
+// nothing else that another thread writes.
 struct ThreadMemo {
-    static constexpr int size = 8;
+    static constexpr int size = 64;
     const TevCharsetsPrivate *owner = nullptr;
     quint64 generation = 0;
     struct Entry {
         QByteArray name;
         QTextCodec *codec = nullptr;
     } entries[size];
-    int next = 0;
 };
 thread_local ThreadMemo threadMemo;
 
@@ -67,22 +67,26 @@ ThreadMemo *currentMemo(const TevCharsetsPrivate *owner)
     return &memo;
 }
 
+ThreadMemo::Entry &memoSlot(ThreadMemo *memo, const QByteArray &name)
+{
+    quint32 h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ uchar(c)) * 16777619u;
+    return memo->entries[(h ^ (h >> 16)) % ThreadMemo::size];
+}
+
 QTextCodec *findInMemo(const TevCharsetsPrivate *owner, const QByteArray &name)
 {
-    const ThreadMemo *memo = currentMemo(owner);
-    for (const ThreadMemo::Entry &entry : memo->entries) {
-        if (entry.codec && entry.name.size() == name.size()
-            && std::memcmp(entry.name.constData(), name.constData(), size_t(name.size())) == 0)
-            return entry.codec;
-    }
+    const ThreadMemo::Entry &entry = memoSlot(currentMemo(owner), name);
+    if (entry.codec && entry.name.size() == name.size()
+        && std::memcmp(entry.name.constData(), name.constData(), size_t(name.size())) == 0)
+        return entry.codec;
     return nullptr;
 }
 
 void rememberInMemo(const TevCharsetsPrivate *owner, const QByteArray &name, QTextCodec *codec)
 {
-    ThreadMemo *memo = currentMemo(owner);
-    memo->entries[memo->next] = {name, codec};
-    memo->next = (memo->next + 1) % ThreadMemo::size;
+    memoSlot(currentMemo(owner), name) = {name, codec};
 }
 
 inline bool isAsciiAlnum(char c)
