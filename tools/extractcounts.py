@@ -17,7 +17,10 @@ markup of each document, and writes:
   tests/data/heldout/<lang>.sources  where each paragraph comes from
   tests/data/heldout/<lang>.<encoding>.txt  the paragraphs in each encoding
                                    of the language (an empty line where the
-                                   strict codec cannot encode the paragraph)
+                                   strict codec cannot encode the paragraph;
+                                   Persian and Vietnamese spelt as their code
+                                   pages write them, see PERSIAN_1256 and
+                                   vietnamese_1258)
   bench/data/<lang>-documents.txt  whole held-out documents for the accuracy
                                    benchmark, UTF-8, each ended by a line
                                    holding a form feed, and .sources
@@ -29,10 +32,14 @@ give no held-out paragraph and no benchmark document, so that choosing a
 threshold never looks at the text it is measured on.
 
 One document in ten (whole documents, chosen by a hash of package, path and
-position, so the choice never changes) is held out of the counts; the test
-paragraphs come from those. Output is deterministic.
+position, so the choice never changes; a translation catalogue is read as
+parts of CATALOGUE_PART strings) is held out of the counts; the test
+paragraphs come from those, except German and French ones (PINNED_TEST_TEXT).
+Text of the Latin-script languages that was left in English is neither
+counted nor tested: the English references of ENGLISH_REFERENCES and the
+catalogues' originals tell it. Output is deterministic, whatever --jobs.
 
-Usage: python3 tools/extractcounts.py [--debs DIR] [--out REPO | --tuning DIR]
+Usage: python3 tools/extractcounts.py [--debs DIR] [--out REPO | --tuning DIR] [--jobs N]
 """
 
 import argparse
@@ -41,6 +48,7 @@ import gzip
 import hashlib
 import html.parser
 import io
+import multiprocessing
 import os
 import re
 import struct
@@ -50,7 +58,7 @@ import tarfile
 import unicodedata
 
 # Language -> packages whose text is counted for it. Paths are matched per
-# language by PATH_FILTERS below, since a package may hold several languages.
+# language by path_belongs() below, since a package may hold several languages.
 CORPORA = {
     'ru': ['manpages-ru', 'libreoffice-help-ru', 'fortunes-ru'],
     'bg': ['fortunes-bg', 'libreoffice-l10n-bg'],
@@ -60,26 +68,91 @@ CORPORA = {
     'zh-cn': ['libreoffice-help-zh-cn', 'debian-reference-zh-cn', 'fortunes-zh'],
     'zh-tw': ['libreoffice-help-zh-tw', 'debian-reference-zh-tw'],
     'ko': ['libreoffice-help-ko', 'libreoffice-l10n-ko'],
-    # Held out whole: text for the Latin-1 prober's tests, never counted.
-    'de': ['manpages-de'],
-    'fr': ['manpages-fr'],
+    # Western European
+    'de': ['manpages-de', 'libreoffice-help-de', 'libreoffice-l10n-de'],
+    'fr': ['manpages-fr', 'libreoffice-help-fr', 'libreoffice-l10n-fr'],
+    'es': ['manpages-es', 'libreoffice-help-es', 'libreoffice-l10n-es'],
+    'pt': ['libreoffice-help-pt', 'libreoffice-l10n-pt'],
+    'it': ['manpages-it', 'libreoffice-help-it', 'libreoffice-l10n-it'],
+    'nl': ['manpages-nl', 'libreoffice-help-nl', 'libreoffice-l10n-nl'],
+    'da': ['manpages-da', 'libreoffice-help-da', 'libreoffice-l10n-da'],
+    'sv': ['manpages-sv', 'libreoffice-help-sv', 'libreoffice-l10n-sv'],
+    'fi': ['manpages-fi', 'libreoffice-help-fi', 'libreoffice-l10n-fi'],
+    'nb': ['manpages-nb', 'libreoffice-l10n-nb'],
+    # Central European
+    'pl': ['manpages-pl', 'libreoffice-help-pl', 'libreoffice-l10n-pl'],
+    'cs': ['manpages-cs', 'libreoffice-help-cs', 'libreoffice-l10n-cs'],
+    'sk': ['libreoffice-l10n-sk'],
+    'hu': ['manpages-hu', 'libreoffice-help-hu', 'libreoffice-l10n-hu'],
+    'sl': ['libreoffice-help-sl', 'libreoffice-l10n-sl'],
+    'hr': ['libreoffice-l10n-hr'],
+    # Baltic
+    'lt': ['libreoffice-l10n-lt'],
+    'lv': ['libreoffice-l10n-lv'],
+    'et': ['libreoffice-help-et', 'libreoffice-l10n-et'],
+    # South and south-east European
+    'ro': ['manpages-ro', 'libreoffice-l10n-ro'],
+    'tr': ['manpages-tr', 'libreoffice-help-tr', 'libreoffice-l10n-tr'],
+    'eo': ['libreoffice-l10n-eo'],
+    # Celtic
+    'cy': ['libreoffice-l10n-cy'],
+    'ga': ['libreoffice-l10n-ga'],
+    # Cyrillic
+    'uk': ['manpages-uk', 'libreoffice-l10n-uk'],
+    'sr': ['manpages-sr', 'libreoffice-l10n-sr'],
+    'mk': ['manpages-mk', 'libreoffice-l10n-mk'],
+    'be': ['libreoffice-l10n-be'],
+    # Arabic script, Thai, Tamil, Vietnamese
+    'ar': ['libreoffice-l10n-ar'],
+    'fa': ['libreoffice-l10n-fa'],
+    'th': ['libreoffice-l10n-th'],
+    'ta': ['libreoffice-l10n-ta'],
+    'vi': ['manpages-vi', 'libreoffice-help-vi', 'libreoffice-l10n-vi'],
 }
 
-# Packages whose Bulgarian, Hebrew and Korean translation catalogues are read
-# as well (only their .mo files of those languages).
+# Packages whose translation catalogues are read as well (only their .mo
+# files of CATALOGUE_LANGUAGES): the languages without a LibreOffice help of
+# their own, and Korean.
 CATALOGUE_PACKAGES = [
     'apt', 'binutils-common', 'coreutils', 'debconf-i18n', 'diffutils', 'dpkg', 'findutils',
     'gettext', 'grep', 'iso-codes', 'libc-l10n', 'libglib2.0-data', 'libgtk-3-common',
     'libgtk2.0-common', 'libsane-common', 'make', 'nano', 'pulseaudio', 'sed', 'tar', 'wget',
     'xkb-data',
 ]
-CATALOGUE_LANGUAGES = ['bg', 'he', 'ko']
+CATALOGUE_LANGUAGES = ['bg', 'he', 'ko', 'nb', 'sk', 'hr', 'lt', 'lv', 'ro', 'eo', 'cy', 'ga',
+                       'uk', 'sr', 'mk', 'be', 'ar', 'fa', 'th', 'ta']
 
-HELD_OUT_ONLY = {'de', 'fr'}
-SINGLE_BYTE_LANGUAGES = {'ru', 'bg', 'el', 'he'}
+# Translation catalogues are held out in parts of this many strings, so that
+# a language read mostly from catalogues holds out about a tenth of them
+# too. Bulgarian, Hebrew and Korean hold out whole catalogues, as when their
+# tables were built.
+CATALOGUE_PART = 200
+WHOLE_CATALOGUES = {'bg', 'he', 'ko'}
+
+# English LibreOffice text (the help, and the registry strings that the
+# l10n packages translate), read only to recognise the Latin-script
+# languages' text that was left untranslated (or is code): a paragraph found
+# in it verbatim is not theirs.
+ENGLISH_REFERENCES = ['libreoffice-help-en-us', 'libreoffice-common']
+
+# German and French test text was chosen from all of their manual pages while
+# they were not counted. It stays as it was: the test text and the benchmark
+# documents come from those pages, and the documents they come from are not
+# counted.
+PINNED_TEST_TEXT = {'de': 'manpages-de', 'fr': 'manpages-fr'}
+
+LATIN_SCRIPT = {'de', 'fr', 'es', 'pt', 'it', 'nl', 'da', 'sv', 'fi', 'nb', 'pl', 'cs', 'sk',
+                'hu', 'sl', 'hr', 'lt', 'lv', 'et', 'ro', 'tr', 'eo', 'cy', 'ga', 'vi'}
+SINGLE_BYTE_LANGUAGES = {'ru', 'bg', 'el', 'he', 'uk', 'sr', 'mk', 'be', 'ar', 'fa', 'th',
+                         'ta'} | LATIN_SCRIPT
+
+WESTERN = [('cp1252', 'windows-1252'), ('iso8859_15', 'ISO-8859-15'), ('cp850', 'IBM850')]
+CENTRAL = [('iso8859_2', 'ISO-8859-2'), ('cp1250', 'windows-1250')]
+BALTIC = [('iso8859_13', 'ISO-8859-13'), ('cp1257', 'windows-1257'), ('iso8859_4', 'ISO-8859-4')]
 
 # The strict codecs the test paragraphs are written in (Python's names), per
-# language, with the file suffix (the engine's encoding name).
+# language, with the file suffix (the engine's encoding name). TSCII has no
+# Python codec: glibc's iconv writes it.
 ENCODINGS = {
     'ru': [('cp1251', 'windows-1251'), ('koi8_r', 'KOI8-R'), ('iso8859_5', 'ISO-8859-5'),
            ('mac_cyrillic', 'x-mac-cyrillic'), ('cp866', 'IBM866'), ('cp855', 'IBM855')],
@@ -90,17 +163,74 @@ ENCODINGS = {
     'zh-cn': [('gb18030', 'gb18030')],
     'zh-tw': [('big5', 'Big5')],
     'ko': [('euc_kr', 'EUC-KR')],
-    'de': [('cp1252', 'windows-1252')],
-    'fr': [('cp1252', 'windows-1252')],
+    **{lang: WESTERN for lang in ('de', 'fr', 'es', 'pt', 'it', 'nl', 'da', 'sv', 'fi', 'nb')},
+    **{lang: CENTRAL for lang in ('pl', 'cs', 'sk', 'hu', 'sl', 'hr')},
+    **{lang: BALTIC for lang in ('lt', 'lv', 'et')},
+    'ro': [('iso8859_16', 'ISO-8859-16')],
+    'tr': [('iso8859_9', 'ISO-8859-9'), ('cp1254', 'windows-1254')],
+    'eo': [('iso8859_3', 'ISO-8859-3')],
+    'cy': [('iso8859_14', 'ISO-8859-14')],
+    'ga': [('iso8859_14', 'ISO-8859-14')],
+    'uk': [('koi8_u', 'KOI8-U'), ('cp1251', 'windows-1251')],
+    'sr': [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')],
+    'mk': [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')],
+    'be': [('cp1251', 'windows-1251')],
+    'ar': [('iso8859_6', 'ISO-8859-6'), ('cp1256', 'windows-1256')],
+    'fa': [('cp1256', 'windows-1256')],
+    'th': [('tis_620', 'TIS-620')],
+    'ta': [('TSCII', 'TSCII')],
+    'vi': [('cp1258', 'windows-1258')],
 }
 
 # Letters of each language's own script, for choosing test paragraphs.
+LATIN_1 = [(0x41, 0x5A), (0x61, 0x7A), (0xC0, 0xFF)]
+LATIN_A = LATIN_1 + [(0x0100, 0x017F)]
 SCRIPT_RANGES = {
     'ru': [(0x0400, 0x04FF)], 'bg': [(0x0400, 0x04FF)], 'el': [(0x0370, 0x03FF)],
     'he': [(0x05D0, 0x05EA)], 'ja': [(0x3040, 0x30FF), (0x4E00, 0x9FFF)],
     'zh-cn': [(0x4E00, 0x9FFF)], 'zh-tw': [(0x4E00, 0x9FFF)], 'ko': [(0xAC00, 0xD7A3)],
-    'de': [(0x41, 0x5A), (0x61, 0x7A), (0xC0, 0xFF)], 'fr': [(0x41, 0x5A), (0x61, 0x7A), (0xC0, 0xFF)],
+    **{lang: LATIN_1 for lang in ('de', 'fr', 'es', 'pt', 'it', 'nl', 'da', 'sv', 'fi', 'nb')},
+    **{lang: LATIN_A for lang in ('pl', 'cs', 'sk', 'hu', 'sl', 'hr', 'lt', 'lv', 'et', 'tr',
+                                  'eo', 'cy', 'ga')},
+    'ro': LATIN_A + [(0x0218, 0x021B)],
+    'vi': LATIN_A + [(0x01A0, 0x01B0), (0x1EA0, 0x1EF9)],
+    **{lang: [(0x0400, 0x04FF)] for lang in ('uk', 'sr', 'mk', 'be')},
+    'ar': [(0x0620, 0x06D5)], 'fa': [(0x0620, 0x06D5)],
+    'th': [(0x0E01, 0x0E5B)], 'ta': [(0x0B80, 0x0BFF)],
 }
+
+# Marks that a language's single-byte encodings give bytes of their own,
+# counted with its letters: Hebrew points, Arabic harakat, Thai vowels and
+# tone marks, Tamil vowel signs.
+LETTER_MARKS = {
+    'he': [(0x0591, 0x05C7)], 'ar': [(0x064B, 0x0652)], 'fa': [(0x064B, 0x0652)],
+    'th': [(0x0E31, 0x0E4E)], 'ta': [(0x0B82, 0x0BD7)],
+}
+
+# Words of English that are words of none of the Latin-script languages: a
+# paragraph where they are common was left untranslated, and would teach the
+# models English letters. So was a paragraph that an English reference or a
+# catalogue's originals hold.
+ENGLISH_WORDS = {'the', 'and', 'with', 'that', 'this', 'which', 'from', 'you', 'your', 'have',
+                 'been', 'when'}
+ENGLISH_SHARE = 0.04
+
+# Test text of a Latin-script language holds at least this many non-ASCII
+# letters: without them it is ASCII in every encoding of the language. (The
+# pinned German and French text was chosen before, and is kept as it is.)
+LATIN_TEST_HIGH_LETTERS = 2
+
+# Persian as windows-1256 writes it: the code page has no Farsi yeh, no
+# Persian digits and no hamza above; writers use the Arabic yeh and ASCII
+# digits, and leave the ezafe's hamza out (the yeh with hamza has a byte).
+PERSIAN_1256 = str.maketrans({'\u06cc': '\u064a', **{chr(0x06F0 + d): str(d) for d in range(10)}})
+
+# A Grantha consonant with a vowel sign that TSCII writes before it.
+GRANTHA_PREFIXED = re.compile('[\u0B9C\u0BB6-\u0BB9][\u0BC6-\u0BC8\u0BCA-\u0BCC]')
+
+# Vietnamese as windows-1258 writes it: these letters precomposed, every
+# tone mark combining (no codec writes it so from composed text).
+VIETNAMESE_1258_LETTERS = set('âêôăơưÂÊÔĂƠƯ')
 
 # Fortune files of fortunes-zh that hold classical verse: counted at a
 # quarter of their weight, since the detector sees modern text.
@@ -126,9 +256,12 @@ def path_belongs(lang, package, path):
         man_lang = {'zh-cn': 'zh_CN'}.get(lang, lang)
         return path.startswith(f'/usr/share/man/{man_lang}/') and path.endswith('.gz')
     if package.startswith('libreoffice-help-'):
-        return path.endswith('.html') and '/help/' in path
+        return path.endswith('.html') and f'/help/{lang_dir(lang)}/' in path
     if package.startswith('libreoffice-l10n-'):
-        return path.endswith('.mo') or (path.endswith('.xcd') and f'_{lang}.xcd' in path)
+        # libreoffice-l10n-sr holds the Latin-script catalogues (sr@latin,
+        # sr-Latn) beside the Cyrillic ones.
+        return ((path.endswith('.mo') and f'/resource/{lang}/LC_MESSAGES/' in path)
+                or (path.endswith('.xcd') and f'_{lang}.xcd' in path))
     if package.startswith('debian-reference-'):
         return path.endswith('.html')
     if package.startswith('fortunes-'):
@@ -138,10 +271,9 @@ def path_belongs(lang, package, path):
     return False
 
 
-def is_letter(ch):
+def is_letter(ch, marks=()):
     cat = unicodedata.category(ch)
-    # Hebrew points count with the letters: windows-1255 gives them bytes.
-    return cat.startswith('L') or (cat == 'Mn' and 0x0591 <= ord(ch) <= 0x05C7)
+    return cat.startswith('L') or (cat.startswith('M') and any(a <= ord(ch) <= b for a, b in marks))
 
 
 def is_hiragana(ch):
@@ -279,13 +411,16 @@ def man_paragraphs(data):
     return split_paragraphs(''.join(out))
 
 
-def mo_strings(data):
-    """The translations of a gettext catalogue, in catalogue order."""
+def mo_strings(data, originals=False):
+    """The translations (or the originals) of a gettext catalogue, in
+    catalogue order."""
     if len(data) < 28:
         return []
     magic = struct.unpack('<I', data[:4])[0]
     endian = '<' if magic == 0x950412de else '>'
-    _, count, _, table = struct.unpack(endian + '4I', data[4:20])
+    _, count, original_table, table = struct.unpack(endian + '4I', data[4:20])
+    if originals:
+        table = original_table
     result = []
     for i in range(count):
         length, offset = struct.unpack(endian + '2I', data[table + 8 * i:table + 8 * i + 8])
@@ -304,9 +439,10 @@ def ui_text(s):
     return s
 
 
-def xcd_strings(data):
+def xcd_strings(data, lang=None):
     text = data.decode('utf-8', 'replace')
-    return [html.unescape(m) for m in re.findall(r'<value[^>]*>([^<]*)</value>', text)]
+    attributes = f'[^>]*xml:lang="{lang}"[^>]*' if lang else '[^>]*'
+    return [html.unescape(m) for m in re.findall(f'<value{attributes}>([^<]*)</value>', text)]
 
 
 ANSI = re.compile(r'\x1b\[[0-9;]*[A-Za-z]')
@@ -326,14 +462,17 @@ def split_paragraphs(text):
     return result
 
 
-def documents(package, path, data):
-    """(document key, paragraphs) of one file."""
-    if path.endswith('.mo'):
-        strings = [' '.join(ui_text(s).split()) for s in mo_strings(data)]
-        yield path, [s for s in strings if s]
-    elif path.endswith('.xcd'):
-        strings = [' '.join(ui_text(s).split()) for s in xcd_strings(data)]
-        yield path, [s for s in strings if s]
+def documents(package, path, data, catalogue_part=None):
+    """(document key, paragraphs) of one file; a catalogue in parts of
+    catalogue_part strings, if given."""
+    if path.endswith('.mo') or path.endswith('.xcd'):
+        strings = mo_strings(data) if path.endswith('.mo') else xcd_strings(data)
+        strings = [s for s in (' '.join(ui_text(s).split()) for s in strings) if s]
+        if not catalogue_part:
+            yield path, strings
+            return
+        for i in range(0, len(strings), catalogue_part):
+            yield f'{path}#{i // catalogue_part}', strings[i:i + catalogue_part]
     elif package.startswith('fortunes-'):
         for i, fortune in enumerate(fortune_documents(data)):
             yield f'{path}#{i}', split_paragraphs(fortune.replace('\n', ' ')) or []
@@ -355,14 +494,14 @@ class Counts:
         self.pairs = collections.Counter()
         self.hiragana = collections.Counter()
 
-    def add(self, text, single_byte, japanese, divisor=1):
+    def add(self, text, single_byte, japanese, divisor=1, marks=()):
         chars = collections.Counter(text)
         pairs = collections.Counter()
         hiragana = collections.Counter()
         if single_byte:
             for word in high_byte_words(text):
                 for a, b in zip(word, word[1:]):
-                    if is_letter(a) and is_letter(b):
+                    if is_letter(a, marks) and is_letter(b, marks):
                         pairs[a + b] += 1
         if japanese:
             for a, b in zip(text, text[1:]):
@@ -405,13 +544,23 @@ def script_share(lang, text):
     return ours, (ours / len(letters) if letters else 0.0)
 
 
+def test_worthy(lang, text):
+    """Whether held-out text reads as the language."""
+    if ENGLISH_TITLE.search(text):
+        return False
+    if lang in LATIN_SCRIPT and lang not in PINNED_TEST_TEXT:
+        high = sum(1 for c in text if c.isalpha() and not c.isascii())
+        return high >= LATIN_TEST_HIGH_LETTERS
+    return True
+
+
 def test_paragraphs(lang, held, count=TEST_PARAGRAPHS):
     """Joins the held-out paragraphs of each document to test-sized ones and
     picks count of them, in a fixed pseudo-random order."""
     candidates = []
 
     def flush(package, key, text):
-        if len(text) >= PARAGRAPH_MIN and not ENGLISH_TITLE.search(text):
+        if len(text) >= PARAGRAPH_MIN and test_worthy(lang, text):
             ours, share = script_share(lang, text)
             if ours >= 150 and share >= 0.75:
                 candidates.append((package, key, text))
@@ -456,10 +605,136 @@ def bench_documents(lang, held, count=BENCH_DOCUMENTS):
             size += n
         text = '\n'.join(kept)
         ours, share = script_share(lang, text)
-        if size >= DOCUMENT_MIN and share >= 0.75 and not ENGLISH_TITLE.search(text):
+        if size >= DOCUMENT_MIN and share >= 0.75 and test_worthy(lang, text):
             candidates.append((package, key, text))
     candidates.sort(key=lambda c: hashlib.sha256(c[2].encode()).hexdigest())
     return candidates[:count]
+
+
+# --- choosing the text -----------------------------------------------------
+
+def reads_as_english(paragraph):
+    words = [w.strip('.,;:!?()[]{}"\'«»“”„') for w in paragraph.lower().split()]
+    hits = sum(1 for w in words if w in ENGLISH_WORDS)
+    return hits > 0 and hits >= ENGLISH_SHARE * len(words)
+
+
+def own_paragraphs(lang, package, paragraphs, english):
+    """The paragraphs of a document that are the language's own: Latin-script
+    text left in English would count as the language's letters."""
+    if lang not in LATIN_SCRIPT:
+        return paragraphs
+    return [p for p in paragraphs if p not in english and not reads_as_english(p)]
+
+
+def measured_text(lang, docs, own):
+    """(the keys of the documents held out, test paragraphs, benchmark
+    documents) of a language, from (package, key, paragraphs) of all its
+    documents as read and as kept by own_paragraphs()."""
+    if lang in PINNED_TEST_TEXT:
+        held = [d for d in docs if d[0] == PINNED_TEST_TEXT[lang]]
+    else:
+        held = [d for d in own if held_out(d[0], d[1])]
+    chosen, documents_chosen = test_paragraphs(lang, held), bench_documents(lang, held)
+    held = {(p, k) for p, k, _ in docs if held_out(p, k)}
+    held |= {(p, k) for p, k, _ in chosen + documents_chosen}
+    return held, chosen, documents_chosen
+
+
+def vietnamese_1258(text):
+    clusters = [] # [base, marks]
+    for ch in unicodedata.normalize('NFD', text):
+        if clusters and unicodedata.combining(ch):
+            base = clusters[-1][0]
+            composed = unicodedata.normalize('NFC', base + ch)
+            if base not in VIETNAMESE_1258_LETTERS and composed in VIETNAMESE_1258_LETTERS:
+                clusters[-1][0] = composed
+            else:
+                clusters[-1][1].append(ch)
+        else:
+            clusters.append([ch, []])
+    return ''.join(base + ''.join(marks) for base, marks in clusters)
+
+
+def encoded(lang, codec, text):
+    """text in an encoding of the language; None where it cannot be written."""
+    if codec == 'TSCII':
+        # glibc writes a Grantha consonant before its prefix vowel sign, where
+        # TSCII puts the sign first as for every other consonant; and only
+        # what it reads back the same is surely written right.
+        if GRANTHA_PREFIXED.search(text):
+            return None
+        run = subprocess.run(['iconv', '-f', 'UTF-8', '-t', 'TSCII'], input=text.encode(),
+                             capture_output=True)
+        back = subprocess.run(['iconv', '-f', 'TSCII', '-t', 'UTF-8'], input=run.stdout,
+                              capture_output=True)
+        ok = run.returncode == 0 and back.returncode == 0 and back.stdout == text.encode()
+        return run.stdout if ok else None
+    if (lang, codec) == ('fa', 'cp1256'):
+        text = unicodedata.normalize('NFC', text.translate(PERSIAN_1256)).replace('\u0654', '')
+    if codec == 'cp1258':
+        text = vietnamese_1258(text)
+    try:
+        return text.encode(codec)
+    except UnicodeEncodeError:
+        return None
+
+
+# --- the run ----------------------------------------------------------------
+
+SOURCE = None # the packages, in every worker
+
+
+def set_source(source):
+    global SOURCE
+    SOURCE = source
+
+
+def read_package(package):
+    """(version, licence, documents read, [(lang, key, paragraphs, divisor)],
+    English paragraphs) of a package: those of the English reference and the
+    originals of the Latin-script languages' catalogues."""
+    files = list(SOURCE.files(package))
+    if package in ENGLISH_REFERENCES:
+        langs = [None]
+    elif package in CATALOGUE_PACKAGES:
+        langs = CATALOGUE_LANGUAGES
+    else:
+        langs = [l for l, ps in CORPORA.items() if package in ps]
+    found, english, reference_read = [], set(), 0
+    for lang in langs:
+        for path, data in files:
+            if lang is None:
+                if path.endswith('.html') and '/help/en-US/' in path:
+                    for _, paragraphs in documents(package, path, data):
+                        english.update(unicodedata.normalize('NFC', p) for p in paragraphs)
+                        reference_read += 1
+                elif path.endswith('.xcd') and '/share/.registry/' in path:
+                    english.update(unicodedata.normalize('NFC', ' '.join(ui_text(s).split()))
+                                   for s in xcd_strings(data, 'en-US'))
+                    reference_read += 1
+                continue
+            if not path_belongs(lang, package, path):
+                continue
+            if lang in LATIN_SCRIPT and path.endswith('.mo'):
+                english.update(unicodedata.normalize('NFC', ' '.join(ui_text(s).split()))
+                               for s in mo_strings(data, originals=True))
+            divisor = VERSE_DIVISOR if os.path.basename(path) in VERSE_FILES else 1
+            part = None if lang in WHOLE_CATALOGUES else CATALOGUE_PART
+            for key, paragraphs in documents(package, path, data, part):
+                paragraphs = [unicodedata.normalize('NFC', p) for p in paragraphs]
+                found.append((lang, key, paragraphs, divisor))
+    return (SOURCE.version(package), licence_of(files), len(found) + reference_read, found,
+            english)
+
+
+def count_language(job):
+    lang, texts = job
+    counts = Counts()
+    for text, divisor in texts:
+        counts.add(text, lang in SINGLE_BYTE_LANGUAGES, lang == 'ja', divisor,
+                   LETTER_MARKS.get(lang, ()))
+    return counts
 
 
 def main():
@@ -470,48 +745,45 @@ def main():
     ap.add_argument('--list-packages', action='store_true', help='print the packages read and exit')
     ap.add_argument('--tuning', metavar='DIR',
                     help='write only a tuning split, apart from the held-out text, to DIR')
+    ap.add_argument('--jobs', type=int, default=os.cpu_count(),
+                    help='packages read at once (the output does not depend on it)')
     args = ap.parse_args()
 
-    all_packages = sorted({p for ps in CORPORA.values() for p in ps} | set(CATALOGUE_PACKAGES))
+    all_packages = sorted({p for ps in CORPORA.values() for p in ps} | set(CATALOGUE_PACKAGES)
+                          | set(ENGLISH_REFERENCES))
     if args.list_packages:
         print(' '.join(all_packages))
         return
     source = DebPackages(args.debs) if args.debs else InstalledPackages()
 
-    counts = {lang: Counts() for lang in CORPORA}
-    held = {lang: [] for lang in CORPORA}
     every = {lang: [] for lang in CORPORA} # (package, key, paragraphs) of all documents
+    divisors = {}
+    english = set()
     manifest = []
-    for package in all_packages:
-        files = list(source.files(package))
-        langs = [l for l, ps in CORPORA.items() if package in ps]
-        if package in CATALOGUE_PACKAGES:
-            langs = CATALOGUE_LANGUAGES
-        documents_read = 0
-        for lang in langs:
-            for path, data in files:
-                if not path_belongs(lang, package, path):
-                    continue
-                if package.startswith('libreoffice-help-') and f'/help/{lang_dir(lang)}/' not in path:
-                    continue
-                divisor = VERSE_DIVISOR if os.path.basename(path) in VERSE_FILES else 1
-                for key, paragraphs in documents(package, path, data):
-                    documents_read += 1
-                    paragraphs = [unicodedata.normalize('NFC', p) for p in paragraphs]
-                    every[lang].append((package, key, paragraphs))
-                    if args.tuning:
-                        continue
-                    if lang in HELD_OUT_ONLY or held_out(package, key):
-                        held[lang].append((package, key, paragraphs))
-                    else:
-                        counts[lang].add('\n'.join(paragraphs), lang in SINGLE_BYTE_LANGUAGES,
-                                         lang == 'ja', divisor)
-        manifest.append((package, source.version(package), licence_of(files), documents_read))
-        print(f'{package}: {documents_read} documents', file=sys.stderr)
+    with multiprocessing.Pool(max(1, args.jobs), set_source, (source,)) as pool:
+        for package, (version, licence, documents_read, found, english_read) in zip(
+                all_packages, pool.imap(read_package, all_packages)):
+            english |= english_read
+            for lang, key, paragraphs, divisor in found:
+                every[lang].append((package, key, paragraphs))
+                divisors[lang, package, key] = divisor
+            manifest.append((package, version, licence, documents_read))
+            print(f'{package}: {documents_read} documents', file=sys.stderr)
+    own = {lang: [(p, k, own_paragraphs(lang, p, ps, english)) for p, k, ps in docs]
+           for lang, docs in every.items()}
 
     if args.tuning:
-        write_tuning_split(args.tuning, every)
+        write_tuning_split(args.tuning, every, own)
         return
+
+    measured = {lang: measured_text(lang, every[lang], own[lang]) for lang in CORPORA}
+    jobs = []
+    for lang, docs in own.items():
+        held = measured[lang][0]
+        jobs.append((lang, [('\n'.join(ps), divisors[lang, p, k]) for p, k, ps in docs
+                            if (p, k) not in held]))
+    with multiprocessing.Pool(max(1, args.jobs)) as pool:
+        counts = dict(zip(every, pool.map(count_language, jobs)))
 
     counts_dir = os.path.join(args.out, 'data', 'counts')
     heldout_dir = os.path.join(args.out, 'tests', 'data', 'heldout')
@@ -522,8 +794,6 @@ def main():
     header = ('# Written by tools/extractcounts.py from the packages in PACKAGES.txt.\n'
               '# Code points (hex) and count, by falling count.\n')
     for lang, c in counts.items():
-        if lang in HELD_OUT_ONLY:
-            continue
         write_counter(os.path.join(counts_dir, f'{lang}-chars.txt'), c.chars, header)
         if lang in SINGLE_BYTE_LANGUAGES:
             write_counter(os.path.join(counts_dir, f'{lang}-pairs.txt'), c.pairs, header)
@@ -536,38 +806,36 @@ def main():
 
     versions = {row[0]: row[1] for row in manifest}
     for lang in CORPORA:
-        chosen = test_paragraphs(lang, held[lang])
+        _, chosen, documents_chosen = measured[lang]
         base = os.path.join(heldout_dir, lang)
         with open(base + '.txt', 'w', encoding='utf-8') as f:
             f.writelines(text + '\n' for _, _, text in chosen)
         with open(base + '.sources', 'w', encoding='utf-8') as f:
             f.writelines(f'{p} {versions[p]} {k}\n' for p, k, _ in chosen)
+        written = []
         for codec, name in ENCODINGS[lang]:
             with open(f'{base}.{name}.txt', 'wb') as f:
-                for _, _, text in chosen:
-                    try:
-                        f.write(text.encode(codec) + b'\n')
-                    except UnicodeEncodeError:
-                        f.write(b'\n')
-        documents_chosen = bench_documents(lang, held[lang])
+                lines = [encoded(lang, codec, text) for _, _, text in chosen]
+                f.writelines((b or b'') + b'\n' for b in lines)
+            written.append(f'{name} {sum(1 for b in lines if b is not None)}')
         with open(os.path.join(bench_dir, f'{lang}-documents.txt'), 'w', encoding='utf-8') as f:
             f.writelines(text + '\n\f\n' for _, _, text in documents_chosen)
         with open(os.path.join(bench_dir, f'{lang}-documents.sources'), 'w', encoding='utf-8') as f:
             f.writelines(f'{p} {versions[p]} {k}\n' for p, k, _ in documents_chosen)
-        print(f'{lang}: {len(chosen)} test paragraphs, {len(documents_chosen)} documents',
-              file=sys.stderr)
+        print(f'{lang}: {sum(counts[lang].chars.values())} characters counted, '
+              f'{len(chosen)} test paragraphs ({", ".join(written)}), '
+              f'{len(documents_chosen)} documents', file=sys.stderr)
 
 
 TUNING_PARAGRAPHS = 200
 TUNING_DOCUMENTS = 24
 
 
-def write_tuning_split(out, every):
+def write_tuning_split(out, every, own):
     os.makedirs(out, exist_ok=True)
-    for lang, docs in every.items():
-        held = [d for d in docs if lang in HELD_OUT_ONLY or held_out(d[0], d[1])]
-        measured = {(p, k) for p, k, _ in test_paragraphs(lang, held)}
-        measured |= {(p, k) for p, k, _ in bench_documents(lang, held)}
+    for lang, docs in own.items():
+        _, chosen, documents_chosen = measured_text(lang, every[lang], docs)
+        measured = {(p, k) for p, k, _ in chosen + documents_chosen}
         rest = [d for d in docs if (d[0], d[1]) not in measured]
         chosen = test_paragraphs(lang, rest, TUNING_PARAGRAPHS)
         with open(os.path.join(out, f'{lang}.txt'), 'w', encoding='utf-8') as f:
