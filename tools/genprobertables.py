@@ -187,7 +187,22 @@ WESTERN = [('cp1252', 'windows-1252'), ('iso8859_15', 'ISO-8859-15'), ('cp850', 
 CENTRAL = [('iso8859_2', 'ISO-8859-2'), ('cp1250', 'windows-1250')]
 BALTIC = [('iso8859_13', 'ISO-8859-13'), ('cp1257', 'windows-1257'), ('iso8859_4', 'ISO-8859-4')]
 COUNTED_LANGUAGES = [
-    # name, counts, script
+    # name, counts, script, encodings. Earlier languages win exact ties:
+    # those whose text holds fewer high bytes come first, since their text
+    # gives a look-alike fewer pairs to tell them apart by.
+    ('german', 'de', 'LATIN', WESTERN),
+    ('french', 'fr', 'LATIN', WESTERN),
+    ('spanish', 'es', 'LATIN', WESTERN),
+    ('portuguese', 'pt', 'LATIN', WESTERN),
+    ('italian', 'it', 'LATIN', WESTERN),
+    ('dutch', 'nl', 'LATIN', WESTERN),
+    ('danish', 'da', 'LATIN', WESTERN),
+    ('swedish', 'sv', 'LATIN', WESTERN),
+    ('finnish', 'fi', 'LATIN', WESTERN),
+    ('norwegian', 'nb', 'LATIN', WESTERN),
+    ('welsh', 'cy', 'LATIN', [('iso8859_14', 'ISO-8859-14')]),
+    ('irish', 'ga', 'LATIN', [('iso8859_14', 'ISO-8859-14')]),
+    ('esperanto', 'eo', 'LATIN', [('iso8859_3', 'ISO-8859-3')]),
     ('polish', 'pl', 'LATIN', CENTRAL),
     ('czech', 'cs', 'LATIN', CENTRAL),
     ('slovak', 'sk', 'LATIN', CENTRAL),
@@ -199,24 +214,42 @@ COUNTED_LANGUAGES = [
     ('latvian', 'lv', 'LATIN', BALTIC),
     ('estonian', 'et', 'LATIN', BALTIC),
     ('turkish', 'tr', 'LATIN', [('iso8859_9', 'ISO-8859-9'), ('cp1254', 'windows-1254')]),
-    ('arabic', 'ar', 'ARABIC', [('iso8859_6', 'ISO-8859-6'), ('cp1256', 'windows-1256')]),
-    ('persian', 'fa', 'ARABIC', [('cp1256', 'windows-1256')]),
-    ('thai', 'th', 'THAI', [('tis_620', 'TIS-620')]),
     ('ukrainian', 'uk', 'CYRILLIC', [('koi8_u', 'KOI8-U'), ('cp1251', 'windows-1251')]),
     ('serbian', 'sr', 'CYRILLIC', [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')]),
     ('macedonian', 'mk', 'CYRILLIC', [('cp1251', 'windows-1251'), ('iso8859_5', 'ISO-8859-5')]),
     ('belarusian', 'be', 'CYRILLIC', [('cp1251', 'windows-1251')]),
-    ('german', 'de', 'LATIN', WESTERN),
-    ('french', 'fr', 'LATIN', WESTERN),
-    ('spanish', 'es', 'LATIN', WESTERN),
-    ('portuguese', 'pt', 'LATIN', WESTERN),
-    ('italian', 'it', 'LATIN', WESTERN),
-    ('dutch', 'nl', 'LATIN', WESTERN),
-    ('danish', 'da', 'LATIN', WESTERN),
-    ('swedish', 'sv', 'LATIN', WESTERN),
-    ('finnish', 'fi', 'LATIN', WESTERN),
-    ('norwegian', 'nb', 'LATIN', WESTERN),
+    ('arabic', 'ar', 'ARABIC', [('iso8859_6', 'ISO-8859-6'), ('cp1256', 'windows-1256')]),
+    ('persian', 'fa', 'ARABIC', [('cp1256', 'windows-1256')]),
+    ('thai', 'th', 'THAI', [('tis_620', 'TIS-620')]),
+    ('vietnamese', 'vi', 'LATIN', [('cp1258', 'windows-1258')]),
 ]
+# Counted as written (composed), read as windows-1258 writes it: see
+# windows1258_form().
+WINDOWS_1258_LANGUAGES = {'vietnamese'}
+TONE_MARKS = '\u0300\u0301\u0303\u0309\u0323'
+
+
+def windows1258_form(ch):
+    """windows-1258 holds the base letters with circumflex, breve and horn
+    (and đ) but gives each tone mark a byte of its own, after its letter."""
+    decomposed = unicodedata.normalize('NFD', ch)
+    tones = ''.join(c for c in decomposed if c in TONE_MARKS)
+    base = unicodedata.normalize('NFC', ''.join(c for c in decomposed if c not in TONE_MARKS))
+    return base + tones
+
+
+def as_windows1258(chars, pairs):
+    """The counts of composed text as those of its windows-1258 form. A tone
+    mark is no letter, so a pair whose earlier letter carries one breaks."""
+    new_chars, new_pairs = collections.Counter(), collections.Counter()
+    for ch, n in chars.items():
+        for c in windows1258_form(ch):
+            new_chars[c] += n
+    for pair, n in pairs.items():
+        first, second = windows1258_form(pair[0]), windows1258_form(pair[1])
+        if first[-1] not in TONE_MARKS:
+            new_pairs[first[-1] + second[0]] += n
+    return dict(new_chars), dict(new_pairs)
 # A letter belongs to a counted alphabet when it makes up at least this
 # share of the language's letters.
 ALPHABET_SHARE = 1e-4
@@ -276,8 +309,8 @@ def letter_ranking(top, alphabet, codecs, chars):
     ranking = list(top)
     ranking += sorted((c for c in alphabet if c not in ranking), key=frequency)
     if len(ranking) < FREQUENT_ORDERS - 1:
-        fill = [c for c in in_encodings
-                if ('a' <= c.lower() <= 'z' and c.isascii()) or unicodedata.category(c) == 'Mn']
+        fill = [c for c in in_encodings if c not in ranking
+                and (('a' <= c.lower() <= 'z' and c.isascii()) or unicodedata.category(c) == 'Mn')]
         ranking += sorted(fill, key=frequency)[:FREQUENT_ORDERS - 1 - len(ranking)]
     ranking += sorted((c for c in in_encodings if c not in ranking), key=frequency)
     assert len(ranking) <= 249
@@ -448,6 +481,8 @@ def generate(root):
             continue
         chars = counts(f'{lang}-chars.txt')
         pairs = counts(f'{lang}-pairs.txt')
+        if language in WINDOWS_1258_LANGUAGES:
+            chars, pairs = as_windows1258(chars, pairs)
         alphabet = counted_alphabet(script, chars)
         orders = letter_ranking(top_ten(alphabet, chars), alphabet,
                                 [codec for codec, _ in encodings], chars)
@@ -485,9 +520,12 @@ def generate(root):
              f'{len(languages)}> countedLanguages = {{{{\n'
              + ''.join(f'    {{"{code}", {language}Models, {n}}},\n'
                        for code, language, n in languages) + '}};\n')
+    # IBM850, a DOS code page, is the rarest in mail: its models come last and
+    # so lose exact ties.
+    engine_order = sorted(records, key=lambda r: r[3] == 'IBM850')
     text += ('\ninline constexpr std::array<const SingleByteModel *, '
              f'{len(records)}> countedModels = {{\n'
-             + ''.join(f'    &{name}Model,\n' for name, _, _, _ in records) + '};\n')
+             + ''.join(f'    &{name}Model,\n' for name, _, _, _ in engine_order) + '};\n')
     out['src/prober/engine/countedmodels_p.h'] = text + postamble(guard)
     return out
 

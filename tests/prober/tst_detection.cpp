@@ -58,13 +58,18 @@ QList<QByteArray> linesOf(const QString &name)
 }
 
 // The encodings a language's paragraphs are written in, from the file names.
+// German and French text is written in IBM850 and ISO-8859-15 too, for the
+// models counted for them, which the groups do not run yet.
 QStringList encodingsOf(const QString &language)
 {
     QStringList encodings;
     const QStringList files
         = QDir(heldOutPath(QString())).entryList({language + QStringLiteral(".*.txt")});
-    for (const QString &file : files)
-        encodings << file.mid(language.size() + 1).chopped(4);
+    for (const QString &file : files) {
+        const QString encoding = file.mid(language.size() + 1).chopped(4);
+        if (encoding != QLatin1String("IBM850") && encoding != QLatin1String("ISO-8859-15"))
+            encodings << encoding;
+    }
     return encodings;
 }
 
@@ -399,14 +404,16 @@ void TestDetection::unicodeWithoutMark()
             const bool ascii = std::all_of(texts.at(i).begin(), texts.at(i).end(),
                                            [](char c) { return uchar(c) < 0x80; });
             if (r.encoding != form || (r.state != Prober::Found && !ascii))
-                wrong << QStringLiteral("paragraph %1: %2").arg(i + 1).arg(QLatin1String(r.encoding));
+                wrong
+                    << QStringLiteral("paragraph %1: %2").arg(i + 1).arg(QLatin1String(r.encoding));
         }
         const QByteArray newline = inForm(QStringLiteral("\n"), form);
         const Reading all = detect(Prober::ProberType(group), texts.join(newline), chunkSize);
         if (all.encoding != form)
             wrong << QStringLiteral("all: %1").arg(QLatin1String(all.encoding));
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("chunks of %1: ").arg(chunkSize)
-                                             + wrong.join(QStringLiteral("; "))));
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("chunks of %1: ").arg(chunkSize)
+                            + wrong.join(QStringLiteral("; "))));
     }
 }
 

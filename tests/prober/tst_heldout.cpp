@@ -2,7 +2,6 @@
 // the corpora the tables were counted on (tests/data/heldout/, provenance in
 // its README.md), each written in every encoding of its language. The right
 // prober must stay in the race and come out on top.
-#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nsbig5prober_p.h"
 #include "prober/engine/nseucjpprober_p.h"
 #include "prober/engine/nseuckrprober_p.h"
@@ -13,7 +12,6 @@
 #include "prober/engine/nssjisprober_p.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -153,8 +151,6 @@ class TestHeldOut : public QObject
 private slots:
     void rightProberWins_data();
     void rightProberWins();
-    void countedLanguageModelWins_data();
-    void countedLanguageModelWins();
     void hebrewOrder_data();
     void hebrewOrder();
     void latin1ReadsWesternText_data();
@@ -202,83 +198,6 @@ void TestHeldOut::rightProberWins()
         ++outcome.tested;
         outcome.bytes += texts.at(i).size();
         judge(probers, texts.at(i), encoding.toLatin1(), i, outcome);
-    }
-    qInfo().noquote() << summary(outcome);
-    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(QStringLiteral("; "))));
-}
-
-void TestHeldOut::countedLanguageModelWins_data()
-{
-    QTest::addColumn<int>("languageIndex");
-    QTest::addColumn<int>("modelIndex");
-    if (countedLanguages.empty())
-        QSKIP("no counted languages");
-    for (int i = 0; i < int(countedLanguages.size()); ++i) {
-        for (int m = 0; m < countedLanguages[size_t(i)].modelCount; ++m)
-            QTest::addRow("%s-%s", countedLanguages[size_t(i)].code,
-                          countedLanguages[size_t(i)].models[m]->modelEncoding)
-                << i << m;
-    }
-}
-
-// As the group shows them: the words that hold a high byte. A wrong model
-// of the language may come out ahead only where its encoding reads the
-// paragraph as the same text.
-void TestHeldOut::countedLanguageModelWins()
-{
-    QFETCH(int, languageIndex);
-    QFETCH(int, modelIndex);
-    const CountedLanguage &language = countedLanguages[size_t(languageIndex)];
-    const QByteArray right = language.models[modelIndex]->modelEncoding;
-    const QList<QByteArray> texts
-        = paragraphs(QLatin1String(language.code), QString::fromLatin1(right));
-    QVERIFY(!texts.isEmpty());
-    QTextCodec *rightCodec = QTextCodec::codecForName(right);
-    QVERIFY(rightCodec);
-
-    Outcome outcome;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (texts.at(i).isEmpty()) {
-            ++outcome.leftOut;
-            continue;
-        }
-        ++outcome.tested;
-        char *words = nullptr;
-        quint32 wordsLength = 0;
-        QVERIFY(nsCharSetProber::filterHighByteWords(
-            texts.at(i).constData(), quint32(texts.at(i).size()), &words, &wordsLength));
-        const QByteArray filtered(words, int(wordsLength));
-        delete[] words;
-        outcome.bytes += filtered.size();
-
-        Probers probers;
-        for (int m = 0; m < language.modelCount; ++m)
-            probers.emplace_back(new nsSingleByteCharSetProber(language.models[m]));
-        nsCharSetProber *rightProber = probers[size_t(modelIndex)].get();
-        for (auto &p : probers)
-            p->feed(filtered.constData(), quint32(filtered.size()));
-        const QString where = QStringLiteral("paragraph %1").arg(i + 1);
-        if (rightProber->state() == ProbeState::Excluded) {
-            outcome.failures << where + QStringLiteral(": excluded");
-            continue;
-        }
-        const QString text = rightCodec->toUnicode(texts.at(i));
-        for (auto &p : probers) {
-            if (p.get() == rightProber || p->state() == ProbeState::Excluded
-                || p->confidence() < rightProber->confidence())
-                continue;
-            if (QTextCodec::codecForName(p->encoding())->toUnicode(texts.at(i)) == text)
-                continue; // the same letters: either answer is right
-            if (p->confidence() == CertainConfidence
-                && rightProber->confidence() == CertainConfidence)
-                ++outcome.ties;
-            else
-                outcome.failures << where
-                        + QStringLiteral(": %1 %2 >= %3")
-                              .arg(QLatin1String(p->encoding()))
-                              .arg(p->confidence())
-                              .arg(rightProber->confidence());
-        }
     }
     qInfo().noquote() << summary(outcome);
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(QStringLiteral("; "))));

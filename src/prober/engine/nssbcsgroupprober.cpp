@@ -1,6 +1,5 @@
 #include "prober/engine/nssbcsgroupprober_p.h"
 
-#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nshebrewprober_p.h"
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 #include "prober/engine/singlebytemodels_p.h"
@@ -51,10 +50,8 @@ int hebrewChildIndex(const std::vector<const SingleByteModel *> &models)
 
 std::vector<const SingleByteModel *> everySingleByteModel()
 {
-    std::vector<const SingleByteModel *> models(std::begin(singleByteModels),
+    return std::vector<const SingleByteModel *>(std::begin(singleByteModels),
                                                 std::end(singleByteModels));
-    models.insert(models.end(), std::begin(countedModels), std::end(countedModels));
-    return models;
 }
 
 nsSBCSGroupProber::nsSBCSGroupProber()

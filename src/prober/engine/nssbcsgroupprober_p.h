@@ -11,8 +11,9 @@ namespace tevencodingprober {
 
 struct SingleByteModel;
 
-// The models of the engine: those of Russian, Greek, Bulgarian and Hebrew
-// first, then those counted for the other languages.
+// The models the engine runs: those of Russian, Greek, Bulgarian and
+// Hebrew. (The models counted for the other languages, in
+// countedmodels_p.h, do not run yet.)
 std::vector<const SingleByteModel *> everySingleByteModel();
 
 // Single-byte language models, the Hebrew order decision when the Hebrew

@@ -1,5 +1,6 @@
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
 
 #include <array>
@@ -100,7 +101,8 @@ const CountingTables *libraryTables(const SingleByteModel *model, bool readBackw
         CountingTables tables;
     };
     static const std::vector<Entry> entries = [] {
-        const std::vector<const SingleByteModel *> models = everySingleByteModel();
+        std::vector<const SingleByteModel *> models = everySingleByteModel();
+        models.insert(models.end(), std::begin(countedModels), std::end(countedModels));
         std::vector<Entry> all;
         all.reserve(models.size() + 1);
         for (const SingleByteModel *m : models)
