@@ -807,6 +807,8 @@ def main():
     versions = {row[0]: row[1] for row in manifest}
     for lang in CORPORA:
         _, chosen, documents_chosen = measured[lang]
+        chosen = [(p, k, as_written(lang, text)) for p, k, text in chosen]
+        documents_chosen = [(p, k, as_written(lang, text)) for p, k, text in documents_chosen]
         base = os.path.join(heldout_dir, lang)
         with open(base + '.txt', 'w', encoding='utf-8') as f:
             f.writelines(text + '\n' for _, _, text in chosen)
@@ -839,12 +841,21 @@ def write_tuning_split(out, every, own):
         rest = [d for d in docs if (d[0], d[1]) not in measured]
         chosen = test_paragraphs(lang, rest, TUNING_PARAGRAPHS)
         with open(os.path.join(out, f'{lang}.txt'), 'w', encoding='utf-8') as f:
-            f.writelines(text + '\n' for _, _, text in chosen)
+            f.writelines(as_written(lang, text) + '\n' for _, _, text in chosen)
         documents_chosen = bench_documents(lang, rest, TUNING_DOCUMENTS)
         with open(os.path.join(out, f'{lang}-documents.txt'), 'w', encoding='utf-8') as f:
-            f.writelines(text + '\n\f\n' for _, _, text in documents_chosen)
+            f.writelines(as_written(lang, text) + '\n\f\n' for _, _, text in documents_chosen)
         print(f'{lang}: {len(chosen)} tuning paragraphs, {len(documents_chosen)} documents',
               file=sys.stderr)
+
+
+def as_written(lang, text):
+    """The UTF-8 test text as the language's legacy encodings spell it, so
+    that decoding the encoded paragraph gives it back: Persian in
+    windows-1256 has no Farsi yeh and no Persian digits (see PERSIAN_1256)."""
+    if lang == 'fa':
+        return unicodedata.normalize('NFC', text.translate(PERSIAN_1256)).replace('\u0654', '')
+    return text
 
 
 def lang_dir(lang):

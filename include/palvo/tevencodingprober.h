@@ -86,14 +86,35 @@ public:
     };
 
     /**
-     * The language groups. Every single-byte group (Arabic, Baltic, Central
-     * European, Cyrillic, Greek, Hebrew, Thai, Turkish, Western European and
-     * the reserved values) runs the same single-byte probers: Russian,
-     * Bulgarian, Greek and Hebrew models and a Unicode prober; Western
-     * European text is therefore never reported as "windows-1252" by them,
-     * only by Universal. Korean runs every multi-byte prober, and so can
-     * also report Japanese, Chinese or Unicode encodings. The type is a
-     * 32-bit signed integer, so any value may be stored.
+     * The language groups. Each single-byte group runs a model per language
+     * and encoding, in this order, and a Unicode prober; before any data it
+     * answers its first encoding:
+     * - Arabic: Arabic in ISO-8859-6 and windows-1256, Persian in
+     *   windows-1256;
+     * - Baltic: Lithuanian, Latvian and Estonian, each in ISO-8859-13,
+     *   windows-1257 and ISO-8859-4;
+     * - CentralEuropean: Polish, Czech, Slovak, Hungarian, Slovenian and
+     *   Croatian, each in ISO-8859-2 and windows-1250; Romanian in
+     *   ISO-8859-16; Esperanto in ISO-8859-3;
+     * - Cyrillic: Russian in windows-1251, KOI8-R, ISO-8859-5,
+     *   x-mac-cyrillic, IBM866 and IBM855; Bulgarian in ISO-8859-5 and
+     *   windows-1251; Ukrainian in KOI8-U and windows-1251; Serbian and
+     *   Macedonian in windows-1251 and ISO-8859-5; Belarusian in
+     *   windows-1251;
+     * - Greek: ISO-8859-7 and windows-1253;
+     * - Hebrew: windows-1255 and, for visual order, ISO-8859-8;
+     * - Thai: TIS-620;
+     * - Turkish: ISO-8859-9 and windows-1254;
+     * - WesternEuropean: German, French, Spanish, Portuguese, Italian,
+     *   Dutch, Danish, Swedish, Finnish and Norwegian in windows-1252 and
+     *   ISO-8859-15, Welsh and Irish in ISO-8859-14, then the ten in IBM850.
+     *
+     * The reserved values and Universal run the Russian, Bulgarian, Greek and
+     * Hebrew models only (and Universal a Latin-1 prober, which answers
+     * "windows-1252"); the models of the other languages do not run in
+     * them yet. Korean runs every multi-byte prober, and so can also report
+     * Japanese, Chinese or Unicode encodings. The type is a 32-bit signed
+     * integer, so any value may be stored.
      */
     enum ProberType : int {
         Disabled = 0, ///< no detection: feed() examines nothing

@@ -1,11 +1,13 @@
 #include <palvo/tevencodingprober.h>
 
 #include "prober/engine/chinesegroupprober_p.h"
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/japanesegroupprober_p.h"
 #include "prober/engine/nscharsetprober_p.h"
 #include "prober/engine/nsmbcsgroupprober_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
 #include "prober/engine/nsuniversaldetector_p.h"
+#include "prober/engine/singlebytemodels_p.h"
 #include "prober/engine/unicodegroupprober_p.h"
 #include "prober/tevencodingprober_p.h"
 
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 using namespace tevencodingprober;
 
@@ -68,8 +72,99 @@ constexpr TevEncodingProber::ProberType nameLookupOrder[] = {
     TevEncodingProber::Arabic,
 };
 
+using ModelList = std::vector<const SingleByteModel *>;
+
+template<size_t N> void append(ModelList &list, const SingleByteModel *const (&models)[N])
+{
+    list.insert(list.end(), std::begin(models), std::end(models));
+}
+
+} // namespace
+
+namespace tevencodingprober {
+
+// Its languages in the order the header lists them.
+std::optional<ModelList> singleByteGroupModels(TevEncodingProber::ProberType proberType)
+{
+    ModelList models;
+    switch (proberType) {
+    case TevEncodingProber::Arabic:
+        append(models, arabicModels);
+        append(models, persianModels);
+        break;
+    case TevEncodingProber::Baltic:
+        append(models, lithuanianModels);
+        append(models, latvianModels);
+        append(models, estonianModels);
+        break;
+    case TevEncodingProber::CentralEuropean:
+        append(models, polishModels);
+        append(models, czechModels);
+        append(models, slovakModels);
+        append(models, hungarianModels);
+        append(models, slovenianModels);
+        append(models, croatianModels);
+        append(models, romanianModels);
+        append(models, esperantoModels);
+        break;
+    case TevEncodingProber::Cyrillic:
+        models = {&russianWindows1251Model, &russianKoi8rModel,        &russianIso88595Model,
+                  &russianMacCyrillicModel, &russianIbm866Model,       &russianIbm855Model,
+                  &bulgarianIso88595Model,  &bulgarianWindows1251Model};
+        append(models, ukrainianModels);
+        append(models, serbianModels);
+        append(models, macedonianModels);
+        append(models, belarusianModels);
+        break;
+    case TevEncodingProber::Greek:
+        models = {&greekIso88597Model, &greekWindows1253Model};
+        break;
+    case TevEncodingProber::Hebrew:
+        models = {&hebrewWindows1255Model};
+        break;
+    case TevEncodingProber::Thai:
+        append(models, thaiModels);
+        break;
+    case TevEncodingProber::Turkish:
+        append(models, turkishModels);
+        break;
+    case TevEncodingProber::WesternEuropean:
+        append(models, germanModels);
+        append(models, frenchModels);
+        append(models, spanishModels);
+        append(models, portugueseModels);
+        append(models, italianModels);
+        append(models, dutchModels);
+        append(models, danishModels);
+        append(models, swedishModels);
+        append(models, finnishModels);
+        append(models, norwegianModels);
+        append(models, welshModels);
+        append(models, irishModels);
+        // IBM850, the rarest in mail, last: it loses exact ties.
+        std::stable_partition(models.begin(), models.end(), [](const SingleByteModel *model) {
+            return std::strcmp(model->modelEncoding, "IBM850") != 0;
+        });
+        break;
+    case TevEncodingProber::Reserved12:
+    case TevEncodingProber::Reserved13:
+    case TevEncodingProber::Reserved14:
+        return everySingleByteModel();
+    default:
+        return std::nullopt;
+    }
+    return models;
+}
+
+} // namespace tevencodingprober
+
+namespace {
+
 nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType)
 {
+    if (std::optional<ModelList> models = singleByteGroupModels(proberType))
+        return new nsSBCSGroupProber(*models);
+
     switch (proberType) {
     case TevEncodingProber::Universal:
         return new nsUniversalDetector;
@@ -82,22 +177,7 @@ nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType)
         return new nsMBCSGroupProber;
     case TevEncodingProber::Unicode:
         return new UnicodeGroupProber;
-    // One single-byte group serves every single-byte language: its models
-    // do not depend on which of them was asked for.
-    case TevEncodingProber::Arabic:
-    case TevEncodingProber::Baltic:
-    case TevEncodingProber::CentralEuropean:
-    case TevEncodingProber::Cyrillic:
-    case TevEncodingProber::Greek:
-    case TevEncodingProber::Hebrew:
-    case TevEncodingProber::Reserved12:
-    case TevEncodingProber::Reserved13:
-    case TevEncodingProber::Reserved14:
-    case TevEncodingProber::Thai:
-    case TevEncodingProber::Turkish:
-    case TevEncodingProber::WesternEuropean:
-        return new nsSBCSGroupProber;
-    case TevEncodingProber::Disabled:
+    default:
         break;
     }
     return nullptr;
@@ -144,7 +224,8 @@ bool isText(uint u)
 const char *utf32Encoding(const uchar *data, int length)
 {
     length &= ~3;
-    while (length >= 4 && !(data[length - 1] | data[length - 2] | data[length - 3] | data[length - 4]))
+    while (length >= 4
+           && !(data[length - 1] | data[length - 2] | data[length - 3] | data[length - 4]))
         length -= 4;
     if (length < 4)
         return nullptr;
@@ -155,8 +236,9 @@ const char *utf32Encoding(const uchar *data, int length)
     }
     const bool bigEndian = zerosFirst > zerosLast;
     for (int i = 0; i < length; i += 4) {
-        const uint u = bigEndian ? uint(data[i]) << 24 | data[i + 1] << 16 | data[i + 2] << 8 | data[i + 3]
-                                 : uint(data[i + 3]) << 24 | data[i + 2] << 16 | data[i + 1] << 8 | data[i];
+        const uint u = bigEndian
+            ? uint(data[i]) << 24 | data[i + 1] << 16 | data[i + 2] << 8 | data[i + 3]
+            : uint(data[i + 3]) << 24 | data[i + 2] << 16 | data[i + 1] << 8 | data[i];
         if (u == 0 || u > 0x10FFFF || QChar::isSurrogate(u))
             return nullptr;
     }

@@ -4,8 +4,18 @@
 
 #include <palvo/tevencodingprober.h>
 
+#include <optional>
+#include <vector>
+
 namespace tevencodingprober {
 class nsCharSetProber;
+struct SingleByteModel;
+
+// The models a language group runs, in its children's order (the first one
+// answers before any data); nothing for the groups that are not of
+// single-byte languages.
+std::optional<std::vector<const SingleByteModel *>>
+singleByteGroupModels(TevEncodingProber::ProberType proberType);
 } // namespace tevencodingprober
 
 class TevEncodingProberPrivate

@@ -17,27 +17,80 @@ namespace {
 
 using Prober = TevEncodingProber;
 
-const QStringList languages = {
-    QStringLiteral("ru"), QStringLiteral("bg"),    QStringLiteral("el"),    QStringLiteral("he"),
-    QStringLiteral("ja"), QStringLiteral("zh-cn"), QStringLiteral("zh-tw"), QStringLiteral("ko"),
-    QStringLiteral("de"), QStringLiteral("fr"),
-};
-
 // The group a caller who knows the language would pick; Universal serves
 // the languages without one.
+const QList<QPair<QString, Prober::ProberType>> languageGroups = {
+    {QStringLiteral("ru"), Prober::Cyrillic},
+    {QStringLiteral("bg"), Prober::Cyrillic},
+    {QStringLiteral("el"), Prober::Greek},
+    {QStringLiteral("he"), Prober::Hebrew},
+    {QStringLiteral("ja"), Prober::Japanese},
+    {QStringLiteral("zh-cn"), Prober::ChineseSimplified},
+    {QStringLiteral("zh-tw"), Prober::ChineseTraditional},
+    {QStringLiteral("ko"), Prober::Korean},
+    {QStringLiteral("de"), Prober::WesternEuropean},
+    {QStringLiteral("fr"), Prober::WesternEuropean},
+    {QStringLiteral("es"), Prober::WesternEuropean},
+    {QStringLiteral("pt"), Prober::WesternEuropean},
+    {QStringLiteral("it"), Prober::WesternEuropean},
+    {QStringLiteral("nl"), Prober::WesternEuropean},
+    {QStringLiteral("da"), Prober::WesternEuropean},
+    {QStringLiteral("sv"), Prober::WesternEuropean},
+    {QStringLiteral("fi"), Prober::WesternEuropean},
+    {QStringLiteral("nb"), Prober::WesternEuropean},
+    {QStringLiteral("pl"), Prober::CentralEuropean},
+    {QStringLiteral("cs"), Prober::CentralEuropean},
+    {QStringLiteral("sk"), Prober::CentralEuropean},
+    {QStringLiteral("hu"), Prober::CentralEuropean},
+    {QStringLiteral("sl"), Prober::CentralEuropean},
+    {QStringLiteral("hr"), Prober::CentralEuropean},
+    {QStringLiteral("ro"), Prober::CentralEuropean},
+    {QStringLiteral("lt"), Prober::Baltic},
+    {QStringLiteral("lv"), Prober::Baltic},
+    {QStringLiteral("et"), Prober::Baltic},
+    {QStringLiteral("tr"), Prober::Turkish},
+    {QStringLiteral("ar"), Prober::Arabic},
+    {QStringLiteral("fa"), Prober::Arabic},
+    {QStringLiteral("th"), Prober::Thai},
+    {QStringLiteral("uk"), Prober::Cyrillic},
+    {QStringLiteral("sr"), Prober::Cyrillic},
+    {QStringLiteral("mk"), Prober::Cyrillic},
+    {QStringLiteral("be"), Prober::Cyrillic},
+};
+
+// The languages with held-out text.
+const QStringList languages = [] {
+    QStringList present;
+    for (const auto &entry : languageGroups) {
+        if (QFile::exists(QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + entry.first
+                          + QStringLiteral(".txt")))
+            present << entry.first;
+    }
+    return present;
+}();
+
+// What the Universal detector has models for: the languages it was made
+// with, German and French through its Latin-1 prober (which has no IBM850).
+// The counted languages are detected by their own group only, so far.
+bool isKnownToUniversal(const QString &language, const QString &encoding)
+{
+    static const QStringList made = {
+        QStringLiteral("ru"),    QStringLiteral("bg"), QStringLiteral("el"),
+        QStringLiteral("he"),    QStringLiteral("ja"), QStringLiteral("zh-cn"),
+        QStringLiteral("zh-tw"), QStringLiteral("ko"),
+    };
+    if (language == QLatin1String("de") || language == QLatin1String("fr"))
+        return encoding != QLatin1String("IBM850");
+    return made.contains(language);
+}
+
 Prober::ProberType ownGroup(const QString &language)
 {
-    static const QHash<QString, Prober::ProberType> groups = {
-        {QStringLiteral("ru"), Prober::Cyrillic},
-        {QStringLiteral("bg"), Prober::Cyrillic},
-        {QStringLiteral("el"), Prober::Greek},
-        {QStringLiteral("he"), Prober::Hebrew},
-        {QStringLiteral("ja"), Prober::Japanese},
-        {QStringLiteral("zh-cn"), Prober::ChineseSimplified},
-        {QStringLiteral("zh-tw"), Prober::ChineseTraditional},
-        {QStringLiteral("ko"), Prober::Korean},
-    };
-    return groups.value(language, Prober::Universal);
+    for (const auto &entry : languageGroups) {
+        if (entry.first == language)
+            return entry.second;
+    }
+    return Prober::Universal;
 }
 
 QString heldOutPath(const QString &name)
@@ -58,18 +111,13 @@ QList<QByteArray> linesOf(const QString &name)
 }
 
 // The encodings a language's paragraphs are written in, from the file names.
-// German and French text is written in IBM850 and ISO-8859-15 too, for the
-// models counted for them, which the groups do not run yet.
 QStringList encodingsOf(const QString &language)
 {
     QStringList encodings;
     const QStringList files
         = QDir(heldOutPath(QString())).entryList({language + QStringLiteral(".*.txt")});
-    for (const QString &file : files) {
-        const QString encoding = file.mid(language.size() + 1).chopped(4);
-        if (encoding != QLatin1String("IBM850") && encoding != QLatin1String("ISO-8859-15"))
-            encodings << encoding;
-    }
+    for (const QString &file : files)
+        encodings << file.mid(language.size() + 1).chopped(4);
     return encodings;
 }
 
@@ -164,10 +212,12 @@ void addDetectionRows()
     QTest::addColumn<bool>("visual");
     QTest::addColumn<int>("group");
     for (const QString &language : languages) {
-        QList<Prober::ProberType> groups {Prober::Universal};
-        if (ownGroup(language) != Prober::Universal)
-            groups << ownGroup(language);
         for (const QString &encoding : encodingsOf(language)) {
+            QList<Prober::ProberType> groups;
+            if (isKnownToUniversal(language, encoding))
+                groups << Prober::Universal;
+            if (ownGroup(language) != Prober::Universal)
+                groups << ownGroup(language);
             for (bool visual : {false, true}) {
                 if (visual && language != QLatin1String("he"))
                     continue;
@@ -194,7 +244,6 @@ private slots:
     void wholeFileInChunks();
     void sameChunkingSameAnswer_data() { addDetectionRows(); }
     void sameChunkingSameAnswer();
-    void westernGroupNeverNamesWindows1252();
     void unicodeWithoutMark_data();
     void unicodeWithoutMark();
     void longUtf8InLargeChunks();
@@ -239,9 +288,19 @@ void TestDetection::everyParagraph()
     QVERIFY(!texts.isEmpty());
     const Judge judge = judgeFor(language, encoding, visual);
 
-    // Every paragraph, the look-alike encodings (x-mac-cyrillic beside
-    // windows-1251, windows-1253 beside ISO-8859-7) included, must come right.
+    // For the languages the detector was made with, every paragraph, the
+    // look-alike encodings (x-mac-cyrillic beside windows-1251, windows-1253
+    // beside ISO-8859-7) included, must come right. The counted languages'
+    // paragraphs are shorter in evidence: many Western European ones hold a
+    // lone "è" or "à" and no pair of letters to judge, and the group then
+    // answers its first model with NegligibleConfidence, a default rather
+    // than a finding. Of the paragraphs they decide, 85 % must come right,
+    // the accuracy benchmark's target at 200 bytes.
+    const bool counted = group != Prober::Universal
+        && (!isKnownToUniversal(language, encoding)
+            || ownGroup(language) == Prober::WesternEuropean);
     int tested = 0;
+    int undecided = 0;
     QStringList misses;
     for (int i = 0; i < texts.size(); ++i) {
         if (texts.at(i).isEmpty())
@@ -250,14 +309,23 @@ void TestDetection::everyParagraph()
         const Reading r = detect(Prober::ProberType(group), texts.at(i));
         if (judge.isRight(r.encoding, texts.at(i)))
             continue;
+        if (counted && r.confidence <= 0.01f) {
+            ++undecided;
+            continue;
+        }
         const QString miss = QStringLiteral("paragraph %1: %2 (%3)")
                                  .arg(i + 1)
                                  .arg(QLatin1String(r.encoding))
                                  .arg(double(r.confidence));
         misses << miss;
     }
-    qInfo("%d of %d right", tested - int(misses.size()), tested);
-    QVERIFY2(misses.isEmpty(), qPrintable(misses.join(QStringLiteral("; "))));
+    qInfo("%d of %d right, %d without evidence", tested - int(misses.size()) - undecided, tested,
+          undecided);
+    if (counted)
+        QVERIFY2(misses.size() <= (tested - undecided) * 15 / 100,
+                 qPrintable(misses.join(QStringLiteral("; "))));
+    else
+        QVERIFY2(misses.isEmpty(), qPrintable(misses.join(QStringLiteral("; "))));
 }
 
 // A file's paragraphs as one text: fed in one call it must be detected
@@ -315,18 +383,6 @@ void TestDetection::sameChunkingSameAnswer()
             const QString where = QStringLiteral("text %1, chunks of %2").arg(i + 1).arg(chunkSize);
             QVERIFY2(detect(type, texts.at(i), chunkSize) == first, qPrintable(where));
             QVERIFY2(detect(reused, type, texts.at(i), chunkSize) == first, qPrintable(where));
-        }
-    }
-}
-
-// The single-byte groups have no Latin-1 prober; only Universal names it.
-void TestDetection::westernGroupNeverNamesWindows1252()
-{
-    for (const char *language : {"de", "fr"}) {
-        for (const QByteArray &text :
-             paragraphs(QLatin1String(language), QStringLiteral("windows-1252"), false)) {
-            if (!text.isEmpty())
-                QVERIFY(detect(Prober::WesternEuropean, text).encoding != "windows-1252");
         }
     }
 }
@@ -403,7 +459,11 @@ void TestDetection::unicodeWithoutMark()
             // Pure ASCII is answered "UTF-8" without being identified.
             const bool ascii = std::all_of(texts.at(i).begin(), texts.at(i).end(),
                                            [](char c) { return uchar(c) < 0x80; });
-            if (r.encoding != form || (r.state != Prober::Found && !ascii))
+            // A language group answers pure ASCII with its first model.
+            QTextCodec *answered = QTextCodec::codecForName(r.encoding);
+            const bool sameText = ascii && answered
+                && answered->toUnicode(texts.at(i)) == QString::fromLatin1(texts.at(i));
+            if ((r.encoding != form && !sameText) || (r.state != Prober::Found && !ascii))
                 wrong
                     << QStringLiteral("paragraph %1: %2").arg(i + 1).arg(QLatin1String(r.encoding));
         }
@@ -443,7 +503,10 @@ void TestDetection::noFalseUnicode()
                 if (texts.at(i).isEmpty())
                     continue;
                 ++tested;
-                const QByteArray answer = detect(Prober::Universal, texts.at(i)).encoding;
+                const Prober::ProberType type = isKnownToUniversal(language, encoding)
+                    ? Prober::Universal
+                    : ownGroup(language);
+                const QByteArray answer = detect(type, texts.at(i)).encoding;
                 const bool high = std::any_of(texts.at(i).begin(), texts.at(i).end(),
                                               [](char c) { return uchar(c) >= 0x80; });
                 if ((high && answer == "UTF-8") || answer.startsWith("UTF-16")

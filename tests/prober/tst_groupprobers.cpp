@@ -124,9 +124,10 @@ void TestGroupProbers::answerWithoutEvidence_data()
         << "mbcs" << Chunks {"Hello, world!"} << 0.01f << QByteArray("Shift_JIS") << 1 << 5;
     QTest::newRow("mbcs-empty-chunk")
         << "mbcs" << Chunks {""} << 0.01f << QByteArray("Shift_JIS") << 1 << 5;
-    // No word with a high byte: no child is fed, Unicode included.
+    // No word with a high byte: no child is fed, Unicode included (-1:
+    // every child stays active).
     QTest::newRow("sbcs-printable-ascii")
-        << "sbcs" << Chunks {"Hello, world!"} << 0.01f << QByteArray("windows-1251") << 0 << 14;
+        << "sbcs" << Chunks {"Hello, world!"} << 0.01f << QByteArray("windows-1251") << 0 << -1;
 }
 
 void TestGroupProbers::answerWithoutEvidence()
@@ -141,7 +142,7 @@ void TestGroupProbers::answerWithoutEvidence()
     const auto prober = makeGroup(group);
     feedChunks(*prober, chunks);
     QCOMPARE(prober->state(), ProbeState::Searching);
-    QCOMPARE(prober->activeCount(), activeCount);
+    QCOMPARE(prober->activeCount(), activeCount < 0 ? prober->childCount() : activeCount);
     QCOMPARE(prober->leaderIndex(), -1);
     QCOMPARE(prober->confidence(), confidence);
     QCOMPARE(prober->leaderIndex(), leader);

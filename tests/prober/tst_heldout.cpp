@@ -2,6 +2,7 @@
 // the corpora the tables were counted on (tests/data/heldout/, provenance in
 // its README.md), each written in every encoding of its language. The right
 // prober must stay in the race and come out on top.
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nsbig5prober_p.h"
 #include "prober/engine/nseucjpprober_p.h"
 #include "prober/engine/nseuckrprober_p.h"
@@ -12,6 +13,8 @@
 #include "prober/engine/nssjisprober_p.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -65,7 +68,10 @@ bool areTwins(const QByteArray &a, const QByteArray &b)
 {
     const auto pair
         = [&](const char *x, const char *y) { return (a == x && b == y) || (a == y && b == x); };
-    return pair("windows-1251", "x-mac-cyrillic") || pair("ISO-8859-7", "windows-1253");
+    return pair("windows-1251", "x-mac-cyrillic") || pair("ISO-8859-7", "windows-1253")
+        || pair("ISO-8859-2", "windows-1250") || pair("ISO-8859-13", "windows-1257")
+        || pair("ISO-8859-4", "windows-1257") || pair("ISO-8859-4", "ISO-8859-13")
+        || pair("ISO-8859-9", "windows-1254") || pair("windows-1252", "ISO-8859-15");
 }
 
 struct Outcome {
@@ -151,6 +157,8 @@ class TestHeldOut : public QObject
 private slots:
     void rightProberWins_data();
     void rightProberWins();
+    void countedLanguageModelWins_data();
+    void countedLanguageModelWins();
     void hebrewOrder_data();
     void hebrewOrder();
     void latin1ReadsWesternText_data();
@@ -201,6 +209,95 @@ void TestHeldOut::rightProberWins()
     }
     qInfo().noquote() << summary(outcome);
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(QStringLiteral("; "))));
+}
+
+void TestHeldOut::countedLanguageModelWins_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<int>("modelIndex");
+    if (countedLanguages.empty())
+        QSKIP("no counted languages");
+    for (int i = 0; i < int(countedLanguages.size()); ++i) {
+        for (int m = 0; m < countedLanguages[size_t(i)].modelCount; ++m)
+            QTest::addRow("%s-%s", countedLanguages[size_t(i)].code,
+                          countedLanguages[size_t(i)].models[m]->modelEncoding)
+                << i << m;
+    }
+}
+
+// As the group shows them: the words that hold a high byte. The right model
+// is never ruled out; a wrong model of the language may come out ahead
+// where its encoding reads the paragraph as the same text, or as a
+// look-alike by at most 0.02 (the group's tie rule then decides), and
+// otherwise on at most 15 % of the paragraphs: those of 200 bytes or so
+// hold few letters that the encodings tell apart (the accuracy benchmark
+// asks 85 % at that size).
+void TestHeldOut::countedLanguageModelWins()
+{
+    QFETCH(int, languageIndex);
+    QFETCH(int, modelIndex);
+    const CountedLanguage &language = countedLanguages[size_t(languageIndex)];
+    const QByteArray right = language.models[modelIndex]->modelEncoding;
+    const QList<QByteArray> texts
+        = paragraphs(QLatin1String(language.code), QString::fromLatin1(right));
+    QVERIFY(!texts.isEmpty());
+    QTextCodec *rightCodec = QTextCodec::codecForName(right);
+    QVERIFY(rightCodec);
+
+    Outcome outcome;
+    QStringList excluded;
+    QSet<int> lost; // paragraphs where a wrong model came out ahead
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts.at(i).isEmpty()) {
+            ++outcome.leftOut;
+            continue;
+        }
+        ++outcome.tested;
+        char *words = nullptr;
+        quint32 wordsLength = 0;
+        QVERIFY(nsCharSetProber::filterHighByteWords(
+            texts.at(i).constData(), quint32(texts.at(i).size()), &words, &wordsLength));
+        const QByteArray filtered(words, int(wordsLength));
+        delete[] words;
+        outcome.bytes += filtered.size();
+
+        Probers probers;
+        for (int m = 0; m < language.modelCount; ++m)
+            probers.emplace_back(new nsSingleByteCharSetProber(language.models[m]));
+        nsCharSetProber *rightProber = probers[size_t(modelIndex)].get();
+        for (auto &p : probers)
+            p->feed(filtered.constData(), quint32(filtered.size()));
+        const QString where = QStringLiteral("paragraph %1").arg(i + 1);
+        if (rightProber->state() == ProbeState::Excluded) {
+            excluded << where;
+            continue;
+        }
+        const QString text = rightCodec->toUnicode(texts.at(i));
+        const float ours = rightProber->confidence();
+        for (auto &p : probers) {
+            const float theirs = p->confidence();
+            if (p.get() == rightProber || p->state() == ProbeState::Excluded || theirs < ours)
+                continue;
+            if (QTextCodec::codecForName(p->encoding())->toUnicode(texts.at(i)) == text)
+                continue; // the same letters: either answer is right
+            if (theirs == ours) {
+                ++outcome.ties; // the group's tie rule decides
+            } else if (areTwins(right, p->encoding()) && theirs - ours <= 0.02f) {
+                outcome.twinLosses << i + 1;
+            } else {
+                outcome.failures << where
+                        + QStringLiteral(": %1 %2 > %3")
+                              .arg(QLatin1String(p->encoding()))
+                              .arg(theirs)
+                              .arg(ours);
+                lost.insert(i);
+            }
+        }
+    }
+    qInfo().noquote() << summary(outcome);
+    QVERIFY2(excluded.isEmpty(), qPrintable(excluded.join(QStringLiteral("; "))));
+    QVERIFY2(lost.size() <= outcome.tested * 15 / 100,
+             qPrintable(outcome.failures.join(QStringLiteral("; "))));
 }
 
 void TestHeldOut::hebrewOrder_data()

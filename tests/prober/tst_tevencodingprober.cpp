@@ -8,6 +8,7 @@
 #include "prober/engine/japanesegroupprober_p.h"
 #include "prober/engine/nsmbcsgroupprober_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
+#include "prober/tevencodingprober_p.h"
 #include "prober/engine/nsuniversaldetector_p.h"
 #include "prober/engine/unicodegroupprober_p.h"
 
@@ -28,7 +29,8 @@ using Prober = TevEncodingProber;
 
 enum class Engine { None, Universal, SingleByte, Chinese, Japanese, MultiByte, Unicode };
 
-std::unique_ptr<nsCharSetProber> makeEngine(Engine engine)
+std::unique_ptr<nsCharSetProber> makeEngine(Engine engine,
+                                            Prober::ProberType type = Prober::Reserved12)
 {
     switch (engine) {
     case Engine::None:
@@ -36,7 +38,7 @@ std::unique_ptr<nsCharSetProber> makeEngine(Engine engine)
     case Engine::Universal:
         return std::make_unique<nsUniversalDetector>();
     case Engine::SingleByte:
-        return std::make_unique<nsSBCSGroupProber>();
+        return std::make_unique<nsSBCSGroupProber>(*singleByteGroupModels(type));
     case Engine::Chinese:
         return std::make_unique<ChineseGroupProber>();
     case Engine::Japanese:
@@ -261,7 +263,7 @@ void TestTevEncodingProber::groupRunsItsEngine()
         QCOMPARE(int(reused.proberType()), proberType);
 
         Reading expected {Prober::Undecided, "UTF-8", 0.0f};
-        if (const auto e = makeEngine(engine)) {
+        if (const auto e = makeEngine(engine, type)) {
             feed(*e, fixture.second);
             expected = readingOf(*e);
         }
@@ -364,8 +366,10 @@ void TestTevEncodingProber::unicodeWithoutMark_data()
     QTest::newRow("utf-32le-beyond-10ffff")
         << utf32(latin, false) + QByteArray("\x00\x00\x11\x00", 4) << QByteArray();
     QTest::newRow("too-short") << utf16Le(QStringLiteral("Hi there")).left(14) << QByteArray();
-    QTest::newRow("elf-header") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00"
-                                              "\x00\x00\x03\x00\x3E\x00\x01\x00\x00\x00", 24)
+    QTest::newRow("elf-header") << QByteArray("\x7F"
+                                              "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+                                              "\x00\x00\x03\x00\x3E\x00\x01\x00\x00\x00",
+                                              24)
                                 << QByteArray();
 }
 
@@ -382,7 +386,7 @@ void TestTevEncodingProber::unicodeWithoutMark()
         const Prober::DetectionState state = prober.feed(chunk);
         if (announced.isEmpty()) {
             // Not recognised: the engine has the chunk.
-            const auto e = makeEngine(group.second);
+            const auto e = makeEngine(group.second, type);
             feed(*e, chunk);
             COMPARE_READINGS(readingOf(prober), readingOf(*e), QString::number(int(type)));
             continue;
@@ -461,7 +465,7 @@ void TestTevEncodingProber::byteOrderMark()
         Prober prober(group.first);
         const Prober::DetectionState result = prober.feed(chunk);
         if (announced.isEmpty()) {
-            const auto engine = makeEngine(group.second);
+            const auto engine = makeEngine(group.second, group.first);
             feed(*engine, chunk);
             QCOMPARE(result, readingOf(*engine).state);
             COMPARE_READINGS(readingOf(prober), readingOf(*engine), where);
@@ -527,7 +531,7 @@ void TestTevEncodingProber::chunkSequence()
         engine = makeEngine(Engine::Unicode);
         break;
     default:
-        engine = makeEngine(Engine::SingleByte);
+        engine = makeEngine(Engine::SingleByte, Prober::ProberType(proberType));
         break;
     }
     for (int i = 0; i < chunks.size(); ++i) {
@@ -589,7 +593,8 @@ void TestTevEncodingProber::resetAndSetProberTypeForgetMark()
     QCOMPARE(prober.encoding(), QByteArray("UTF-16LE"));
 
     prober.setProberType(Prober::Cyrillic);
-    COMPARE_READINGS(readingOf(prober), readingOf(*makeEngine(Engine::SingleByte)),
+    COMPARE_READINGS(readingOf(prober),
+                     readingOf(*makeEngine(Engine::SingleByte, Prober::Cyrillic)),
                      QStringLiteral("after setProberType"));
     QCOMPARE(prober.feed(QByteArray("\xEF\xBB\xBF\x41")), Prober::Found);
     QCOMPARE(prober.encoding(), QByteArray("UTF-8"));

@@ -309,13 +309,15 @@ int convert(const QByteArray &name, const Options &options)
 
 } // namespace
 
-QString detectGroupHelp()
+namespace {
+
+// Items separated by ", ", in lines of at most 78 columns indented by two.
+QString wrapped(const QStringList &items)
 {
     QString help = QStringLiteral("  ");
     int column = 2;
-    const QStringList names = groupNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString item = names.at(i) + (i + 1 < names.size() ? QStringLiteral(",") : QString());
+    for (int i = 0; i < items.size(); ++i) {
+        const QString item = items.at(i) + (i + 1 < items.size() ? QStringLiteral(",") : QString());
         if (column > 2 && column + 1 + item.size() > 78) {
             help += QStringLiteral("\n  ");
             column = 2;
@@ -326,6 +328,31 @@ QString detectGroupHelp()
         help += item;
         column += item.size();
     }
+    return help;
+}
+
+// What each single-byte group can answer besides UTF-8 (the library's
+// header lists the languages behind them).
+const char *const singleByteGroupAnswers[][2] = {
+    {"Arabic", "ISO-8859-6, windows-1256"},
+    {"Baltic", "ISO-8859-13, windows-1257, ISO-8859-4"},
+    {"Central European", "ISO-8859-2, windows-1250, ISO-8859-16, ISO-8859-3"},
+    {"Cyrillic", "windows-1251, KOI8-R, KOI8-U, ISO-8859-5,\n    x-mac-cyrillic, IBM866, IBM855"},
+    {"Greek", "ISO-8859-7, windows-1253"},
+    {"Hebrew", "windows-1255, ISO-8859-8"},
+    {"Thai", "TIS-620"},
+    {"Turkish", "ISO-8859-9, windows-1254"},
+    {"Western European", "windows-1252, ISO-8859-15, ISO-8859-14, IBM850"},
+};
+
+} // namespace
+
+QString detectGroupHelp()
+{
+    QString help = wrapped(groupNames());
+    help += QStringLiteral("\nSingle-byte groups answer (and UTF-8):");
+    for (const auto &row : singleByteGroupAnswers)
+        help += QStringLiteral("\n  %1: %2").arg(QLatin1String(row[0]), QLatin1String(row[1]));
     return help;
 }
 

@@ -100,6 +100,8 @@ ProbeState nsSBCSGroupProber::feed(const char *data, quint32 length)
     quint32 wordsLength = 0;
     if (filterHighByteWords(data, length, &words, &wordsLength) && wordsLength > 0) {
         m_pairs.count(words, wordsLength);
+        m_chunk = data;
+        m_chunkLength = length;
         ChildMask identified = feedEveryChild(words, wordsLength);
         if (identified.test(size_t(unicodeIndex()))) {
             identify(unicodeIndex());
@@ -122,7 +124,12 @@ ProbeState nsSBCSGroupProber::feed(const char *data, quint32 length)
 
 ProbeState nsSBCSGroupProber::feedChild(int index, const char *data, quint32 length)
 {
-    if (index == m_hebrewIndex || index == unicodeIndex())
+    // Unicode reads the chunk as it came: the filter may leave a lone byte
+    // of a character cut at the chunk's end, and a chunk under two bytes
+    // rules Unicode out.
+    if (index == unicodeIndex())
+        return GroupProber::feedChild(index, m_chunk, m_chunkLength);
+    if (index == m_hebrewIndex)
         return GroupProber::feedChild(index, data, length);
     return static_cast<nsSingleByteCharSetProber *>(child(index))->feed(m_pairs);
 }

@@ -64,6 +64,9 @@ private:
     const int m_hebrewIndex;
     // The chunk's byte pairs, which every model prober reads.
     BytePairCounts m_pairs;
+    // The chunk being fed, unfiltered.
+    const char *m_chunk = nullptr;
+    quint32 m_chunkLength = 0;
 };
 
 } // namespace tevencodingprober
