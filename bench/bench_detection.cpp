@@ -113,9 +113,10 @@ struct Input {
 };
 
 // The chunk (from 1) in which the prober found the encoding, 0 if none.
-int detect(const QByteArray &text, QByteArray *encoding)
+int detect(const QByteArray &text, QByteArray *encoding,
+           TevEncodingProber::ProberType group = TevEncodingProber::Universal)
 {
-    TevEncodingProber prober(TevEncodingProber::Universal);
+    TevEncodingProber prober(group);
     int chunk = 0;
     int found = 0;
     for (int pos = 0; pos < text.size(); pos += ChunkSize) {
@@ -136,6 +137,20 @@ void palvo(benchmark::State &state, const QByteArray &text)
     int chunk = 0;
     for (auto _ : state) {
         chunk = detect(text, &encoding);
+        benchmark::DoNotOptimize(encoding.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["chunk"] = chunk;
+    state.SetLabel(encoding.toStdString());
+}
+
+// A language group on text of one of its languages, to the answer.
+void groupDetect(benchmark::State &state, const QByteArray &text, int group)
+{
+    QByteArray encoding;
+    int chunk = 0;
+    for (auto _ : state) {
+        chunk = detect(text, &encoding, TevEncodingProber::ProberType(group));
         benchmark::DoNotOptimize(encoding.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
@@ -238,6 +253,40 @@ int main(int argc, char **argv)
                                          family<tevencodingprober::UnicodeGroupProber>, text,
                                          chunks)
                 ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    // The language groups, each with as many models as its languages and
+    // their encodings need (the default group of Universal runs eleven).
+    struct GroupInput {
+        const char *name;
+        TevEncodingProber::ProberType group;
+        QByteArray source;
+    };
+    static std::vector<GroupInput> groupInputs = {
+        {"CentralEuropean/pl_ISO-8859-2", TevEncodingProber::CentralEuropean,
+         heldOut("pl", "ISO-8859-2")},
+        {"WesternEuropean/fr_windows-1252", TevEncodingProber::WesternEuropean,
+         heldOut("fr", "windows-1252")},
+        {"Baltic/lt_windows-1257", TevEncodingProber::Baltic, heldOut("lt", "windows-1257")},
+        {"Cyrillic/uk_windows-1251", TevEncodingProber::Cyrillic, heldOut("uk", "windows-1251")},
+        {"Turkish/tr_ISO-8859-9", TevEncodingProber::Turkish, heldOut("tr", "ISO-8859-9")},
+        {"Arabic/ar_windows-1256", TevEncodingProber::Arabic, heldOut("ar", "windows-1256")},
+    };
+    for (const GroupInput &input : groupInputs) {
+        for (const int size : {4 << 10, 64 << 10}) {
+            texts.push_back(repeatTo(input.source, size));
+            const QByteArray &text = texts.back();
+            if (text.isEmpty())
+                continue;
+            const std::string suffix
+                = std::string(input.name) + "/" + std::to_string(size >> 10) + "KiB";
+            benchmark::RegisterBenchmark(("Group/" + suffix).c_str(), groupDetect, text,
+                                         int(input.group))
+                ->Unit(benchmark::kMicrosecond);
+#ifdef PALVO_HAVE_ICU
+            benchmark::RegisterBenchmark(("ICU/" + suffix).c_str(), icuDetect, text)
+                ->Unit(benchmark::kMicrosecond);
+#endif
         }
     }
 #ifndef PALVO_HAVE_ICU
