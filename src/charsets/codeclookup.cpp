@@ -237,7 +237,8 @@ QTextCodec *TevCharsetsPrivate::askQt(const QByteArray &name)
     // it keeps. Two names alike in both forms get one answer, so only the
     // first reaches Qt. An answer is kept only for a form that one of the
     // codec's own names has: that bounds what is kept here too.
-    QByteArray key = qtLooseForm(text);
+    const QByteArray form = qtLooseForm(text);
+    QByteArray key = form;
     if (std::strlen(text) < icuNameLimit) {
         const QByteArray icu = icuLooseForm(text);
         key += icu == key ? QByteArray("|") : '|' + icu;
@@ -251,7 +252,6 @@ QTextCodec *TevCharsetsPrivate::askQt(const QByteArray &name)
     QTextCodec *codec = QTextCodec::codecForName(name);
     if (!codec)
         return nullptr;
-    const QByteArray form = qtLooseForm(text);
     bool ownForm = qtLooseForm(codec->name().constData()) == form;
     if (!ownForm) {
         const QList<QByteArray> aliases = codec->aliases();

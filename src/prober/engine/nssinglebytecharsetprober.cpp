@@ -89,7 +89,20 @@ constexpr quint64 stepIncrement[CountingTables::StepCount] = {
     0,
     lane(6),
 };
-static_assert(LaneBits * 7 <= 64);
+constexpr int LaneCount = 7;
+static_assert(LaneBits * LaneCount <= 64);
+
+// Adds what each lane counted to the counters it stands for.
+void addLanes(SingleByteCounters &c, const quint32 (&lanes)[LaneCount])
+{
+    for (int k = 0; k < SingleByteCounters::CategoryCount; ++k) {
+        c.pairCounters[k] += lanes[k];
+        c.pairTotal += lanes[k];
+    }
+    c.frequentByteTotal += lanes[4];
+    c.byteTotal += lanes[5];
+    c.controlByteTotal += lanes[6];
+}
 
 // The library's own models share their tables with every prober and
 // process; the tables are built on first use.
@@ -199,15 +212,10 @@ ProbeState nsSingleByteCharSetProber::feed(const char *data, quint32 length)
             // A space, digit or symbol breaks the chain of pairs.
             previous = current;
         }
-        const auto laneValue
-            = [lanes](int i) { return quint32(lanes >> (LaneBits * i)) & LaneBlockSize; };
-        for (int k = 0; k < SingleByteCounters::CategoryCount; ++k) {
-            c.pairCounters[k] += laneValue(k);
-            c.pairTotal += laneValue(k);
-        }
-        c.frequentByteTotal += laneValue(4);
-        c.byteTotal += laneValue(5);
-        c.controlByteTotal += laneValue(6);
+        quint32 values[LaneCount];
+        for (int l = 0; l < LaneCount; ++l)
+            values[l] = quint32(lanes >> (LaneBits * l)) & LaneBlockSize;
+        addLanes(c, values);
         start = end;
     }
     if (length > 0)
@@ -232,14 +240,15 @@ ProbeState nsSingleByteCharSetProber::feed(const BytePairCounts &pairs)
         const quint16 pair = pairs.pair(i);
         perStep[step(byteClasses[pair >> 8], uchar(pair))] += pairs.countOf(i);
     }
-    // What stepIncrement adds, step by step.
-    for (int k = 0; k < SingleByteCounters::CategoryCount; ++k) {
-        c.pairCounters[k] += perStep[k];
-        c.pairTotal += perStep[k];
+    // Each step adds one to the lanes its increment has a bit in.
+    quint32 values[LaneCount] = {};
+    for (quint32 step = 0; step < CountingTables::StepCount; ++step) {
+        for (int l = 0; l < LaneCount; ++l) {
+            if ((stepIncrement[step] >> (LaneBits * l)) & 1)
+                values[l] += perStep[step];
+        }
     }
-    c.frequentByteTotal += perStep[0] + perStep[1] + perStep[2] + perStep[3] + perStep[4];
-    c.byteTotal += perStep[0] + perStep[1] + perStep[2] + perStep[3] + perStep[4] + perStep[5];
-    c.controlByteTotal += perStep[7];
+    addLanes(c, values);
     c.previousOrder = m_model->byteToOrder[pairs.last()];
     return decide();
 }
