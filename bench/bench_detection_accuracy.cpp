@@ -517,6 +517,32 @@ QByteArray palvoAnswer(const QByteArray &bytes)
     return prober.encoding();
 }
 
+// PALVO_ACCURACY_MISSES names a directory to write each sample Palvo gets
+// wrong to, named by encoding, language, size, index and answer, for study.
+void writeMisses(const Detector &d, const std::vector<Sample> &samples,
+                 const std::vector<Case> &cases)
+{
+    const QString dir = qEnvironmentVariable("PALVO_ACCURACY_MISSES");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    for (int i = 0; i < int(samples.size()); ++i) {
+        const Sample &s = samples[i];
+        if (answeredRight(d, samples, i))
+            continue;
+        const QString name = QStringLiteral("%1/%2-%3-%4-%5-%6.txt")
+                                 .arg(dir, QString::fromLatin1(cases[s.caseIndex].label)
+                                               .replace(QLatin1Char(' '), QLatin1Char('_')),
+                                      s.language)
+                                 .arg(int(s.size))
+                                 .arg(i)
+                                 .arg(QString::fromLatin1(d.answers[i].value_or("none")));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(s.bytes);
+    }
+}
+
 void runPalvo(Detector &d, const std::vector<Sample> &samples)
 {
     d.available = true;
@@ -875,6 +901,7 @@ int main(int argc, char **argv)
     detectors[2].name = "charset-normalizer";
     detectors[3].name = "enca";
     runPalvo(detectors[0], samples);
+    writeMisses(detectors[0], samples, cases);
     // PALVO_ACCURACY_PEERS=0 measures Palvo alone, as when tuning.
     if (qEnvironmentVariable("PALVO_ACCURACY_PEERS") != QLatin1String("0")) {
         runIcu(detectors[1], samples);

@@ -258,6 +258,9 @@ FREQUENT_ORDERS = 64
 LIKELY_PAIRS = 512 # entries of category 3, and as many of category 2
 
 RARE = {'\u00A0': 250, '\u00AD': 251} # no-break space, soft hyphen
+# A byte the language hardly writes where another of its encodings has a
+# letter: the probers count it as a rare letter, which lowers the confidence.
+FOREIGN = 249
 DIGIT_LIKE = {'\u2116'} # numero sign
 
 
@@ -313,15 +316,38 @@ def letter_ranking(top, alphabet, codecs, chars):
                 and (('a' <= c.lower() <= 'z' and c.isascii()) or unicodedata.category(c) == 'Mn')]
         ranking += sorted(fill, key=frequency)[:FREQUENT_ORDERS - 1 - len(ranking)]
     ranking += sorted((c for c in in_encodings if c not in ranking), key=frequency)
-    assert len(ranking) <= 249
+    assert len(ranking) < FOREIGN
     return {ch: i + 1 for i, ch in enumerate(ranking)}
 
 
-def byte_map(codec, orders):
+def foreign_bytes(codec, codecs, orders, letters, chars):
+    """The high bytes that the codec reads as a symbol, control or nothing
+    that the language's text hardly holds, while another of its encodings
+    reads them as one of the letters: in text of the language they are more
+    likely that letter, in the wrong encoding. Punctuation is left out:
+    typographic quotes and dashes, rare in the counted text, are common in
+    mail."""
+    letters_seen = sum(n for ch, n in chars.items() if len(ch) == 1 and is_letter(ch))
+    result = set()
+    for b in range(0x80, 0x100):
+        ch = decode_byte(b, codec)
+        if ch in orders or ch in RARE:
+            continue
+        if ch is not None and (unicodedata.category(ch)[0] not in 'SNC'
+                               or chars.get(ch, 0) >= ALPHABET_SHARE * letters_seen):
+            continue
+        if any(decode_byte(b, other) in letters for other in codecs if other != codec):
+            result.add(b)
+    return result
+
+
+def byte_map(codec, orders, foreign=()):
     result = []
     for b in range(256):
         ch = decode_byte(b, codec)
-        if ch is None:
+        if b in foreign:
+            result.append(FOREIGN)
+        elif ch is None:
             result.append(255) # no character: never in text
         elif ch in orders:
             result.append(orders[ch])
@@ -455,8 +481,9 @@ def generate(root):
 
     guard = 'PALVO_LANGMODELS_P_H'
     text = preamble(guard, 'data/counts/{ru,bg,el,he}-{chars,pairs}.txt',
-                    'Single-byte language models. Maps: byte value to order (1 to 249 letters\n'
-                    '// by falling frequency, below 64 the frequent ones; 250 no-break space,\n'
+                    'Single-byte language models. Maps: byte value to order (1 to 248 letters\n'
+                    '// by falling frequency, below 64 the frequent ones; 249 what the language\n'
+                    '// hardly writes where another of its encodings has a letter; 250 no-break space,\n'
                     '// 251 soft hyphen, 252 digits and the numero sign, 253 punctuation and\n'
                     '// symbols, 254 CR and LF, 255 controls and unassigned bytes). Matrices:\n'
                     '// category 0 to 3 of a pair of frequent letters, row the earlier order.')
@@ -476,6 +503,15 @@ def generate(root):
 
     # The counted languages: maps, matrix and the model records.
     records = []
+    # Languages written in the same encodings share one set of letters to
+    # tell a misread letter by.
+    family_letters = collections.defaultdict(set)
+    for language, lang, script, encodings in COUNTED_LANGUAGES:
+        if os.path.exists(os.path.join(counts_dir, f'{lang}-chars.txt')):
+            chars = counts(f'{lang}-chars.txt')
+            if language in WINDOWS_1258_LANGUAGES:
+                chars, _ = as_windows1258(chars, {})
+            family_letters[tuple(encodings)] |= set(counted_alphabet(script, chars))
     for language, lang, script, encodings in COUNTED_LANGUAGES:
         if not os.path.exists(os.path.join(counts_dir, f'{lang}-chars.txt')):
             continue
@@ -490,9 +526,11 @@ def generate(root):
         matrix = pair_matrix(orders, pairs, chars, share)
         text += array('quint8', f'{language}PairCategories', '64 * 64',
                       [v for row in matrix for v in row], 64)
+        codecs = [codec for codec, _ in encodings]
         for codec, answer in encodings:
             name = language + camel(answer)
-            text += array('quint8', f'{name}Orders', '256', byte_map(codec, orders), 16)
+            foreign = foreign_bytes(codec, codecs, orders, family_letters[tuple(encodings)], chars)
+            text += array('quint8', f'{name}Orders', '256', byte_map(codec, orders, foreign), 16)
             records.append((name, language, share, answer))
     out['src/prober/engine/langmodels_p.h'] = text + postamble(guard)
 

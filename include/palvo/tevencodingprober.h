@@ -109,10 +109,10 @@ public:
      *   Dutch, Danish, Swedish, Finnish and Norwegian in windows-1252 and
      *   ISO-8859-15, Welsh and Irish in ISO-8859-14, then the ten in IBM850.
      *
-     * The reserved values and Universal run the Russian, Bulgarian, Greek and
-     * Hebrew models only (and Universal a Latin-1 prober, which answers
-     * "windows-1252"); the models of the other languages do not run in
-     * them yet. Korean runs every multi-byte prober, and so can also report
+     * The reserved values and Universal run every single-byte model, those
+     * of the groups and Vietnamese in windows-1258, and Universal also a
+     * Latin-1 prober, which answers "windows-1252". Korean runs every
+     * multi-byte prober, and so can also report
      * Japanese, Chinese or Unicode encodings. The type is a 32-bit signed
      * integer, so any value may be stored.
      */

@@ -353,6 +353,8 @@ QString detectGroupHelp()
     help += QStringLiteral("\nSingle-byte groups answer (and UTF-8):");
     for (const auto &row : singleByteGroupAnswers)
         help += QStringLiteral("\n  %1: %2").arg(QLatin1String(row[0]), QLatin1String(row[1]));
+    help += QStringLiteral("\nUniversal answers all of these, windows-1258 (Vietnamese) and the\n"
+                           "multi-byte and Unicode encodings.");
     return help;
 }
 

@@ -1,5 +1,6 @@
 #include "prober/engine/nssbcsgroupprober_p.h"
 
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/nshebrewprober_p.h"
 #include "prober/engine/nssinglebytecharsetprober_p.h"
 #include "prober/engine/singlebytemodels_p.h"
@@ -50,8 +51,10 @@ int hebrewChildIndex(const std::vector<const SingleByteModel *> &models)
 
 std::vector<const SingleByteModel *> everySingleByteModel()
 {
-    return std::vector<const SingleByteModel *>(std::begin(singleByteModels),
+    std::vector<const SingleByteModel *> models(std::begin(singleByteModels),
                                                 std::end(singleByteModels));
+    models.insert(models.end(), std::begin(countedModels), std::end(countedModels));
+    return models;
 }
 
 nsSBCSGroupProber::nsSBCSGroupProber()
@@ -80,7 +83,7 @@ int nsSBCSGroupProber::preferred(const ChildMask &mask, int hebrew) const
             = static_cast<nsSingleByteCharSetProber *>(child(k))->counters();
         const quint32 controls = c.controlByteTotal;
         const quint32 likely = c.pairCounters[3];
-        const quint32 letters = c.byteTotal;
+        const quint32 letters = c.frequentByteTotal;
         if (best == -1 || controls < bestControls
             || (controls == bestControls
                 && (likely > bestLikely || (likely == bestLikely && letters > bestLetters)))) {

@@ -12,8 +12,7 @@ namespace tevencodingprober {
 struct SingleByteModel;
 
 // The models the engine runs: those of Russian, Greek, Bulgarian and
-// Hebrew. (The models counted for the other languages, in
-// countedmodels_p.h, do not run yet.)
+// Hebrew, then those counted for the other languages (countedmodels_p.h).
 std::vector<const SingleByteModel *> everySingleByteModel();
 
 // Single-byte language models, the Hebrew order decision when the Hebrew
@@ -26,8 +25,9 @@ std::vector<const SingleByteModel *> everySingleByteModel();
 // models score a text nearly alike, often both at the cap. Children within
 // TieMargin of the best count as tied, and the tie goes to the one that read
 // fewer control or unassigned bytes, then to more category-3 pairs, then to
-// more letters (a look-alike reads the letters where the two differ as
-// symbols, and those are rarely in common pairs), then to the earlier child.
+// more frequent letters (a look-alike reads the letters where the two differ
+// as symbols, or as letters the language hardly uses), then to the earlier
+// child.
 // Every child sees every chunk, so one that identifies cannot hide a chunk
 // from a look-alike that would identify on it too.
 class nsSBCSGroupProber final : public GroupProber

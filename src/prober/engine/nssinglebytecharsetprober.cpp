@@ -114,8 +114,7 @@ const CountingTables *libraryTables(const SingleByteModel *model, bool readBackw
         CountingTables tables;
     };
     static const std::vector<Entry> entries = [] {
-        std::vector<const SingleByteModel *> models = everySingleByteModel();
-        models.insert(models.end(), std::begin(countedModels), std::end(countedModels));
+        const std::vector<const SingleByteModel *> models = everySingleByteModel();
         std::vector<Entry> all;
         all.reserve(models.size() + 1);
         for (const SingleByteModel *m : models)
