@@ -190,10 +190,39 @@ QString reverseLines(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Vietnamese as windows-1258 writes it: the base letters with circumflex,
+// breve and horn composed, each tone mark a character of its own after its
+// letter. (Neither Qt nor Python writes composed Vietnamese in it.)
+QString windows1258Form(const QString &text)
+{
+    const auto isToneMark = [](QChar c) {
+        const ushort u = c.unicode();
+        return u == 0x0300 || u == 0x0301 || u == 0x0303 || u == 0x0309 || u == 0x0323;
+    };
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80 || ch.isSurrogate()) {
+            out += ch;
+            continue;
+        }
+        const QString decomposed = QString(ch).normalized(QString::NormalizationForm_D);
+        QString base, tones;
+        for (const QChar c : decomposed)
+            (isToneMark(c) ? tones : base) += c;
+        out += base.normalized(QString::NormalizationForm_C) + tones;
+    }
+    return out;
+}
+
 // The characters a sample stands for: what a right answer decodes it to.
 QString presented(const Case &c, const QString &text)
 {
-    return c.form == Form::VisualCodec ? reverseLines(text) : text;
+    if (c.form == Form::VisualCodec)
+        return reverseLines(text);
+    if (c.form == Form::Codec && qstrcmp(c.label, "windows-1258") == 0)
+        return windows1258Form(text);
+    return text;
 }
 
 // Qt's codecs leave the last shift state open; a strict writer returns to
@@ -886,6 +915,75 @@ void printFalsePositives(const std::vector<Case> &cases, const std::vector<Sampl
                     chunkAnswered[k]);
 }
 
+// The single-byte group a caller who knows the language would pick.
+TevEncodingProber::ProberType groupOf(const QString &language)
+{
+    using P = TevEncodingProber;
+    static const std::map<QString, P::ProberType> groups = {
+        {QStringLiteral("ar"), P::Arabic},          {QStringLiteral("fa"), P::Arabic},
+        {QStringLiteral("lt"), P::Baltic},          {QStringLiteral("lv"), P::Baltic},
+        {QStringLiteral("et"), P::Baltic},          {QStringLiteral("pl"), P::CentralEuropean},
+        {QStringLiteral("cs"), P::CentralEuropean}, {QStringLiteral("sk"), P::CentralEuropean},
+        {QStringLiteral("hu"), P::CentralEuropean}, {QStringLiteral("sl"), P::CentralEuropean},
+        {QStringLiteral("hr"), P::CentralEuropean}, {QStringLiteral("ro"), P::CentralEuropean},
+        {QStringLiteral("eo"), P::CentralEuropean}, {QStringLiteral("ru"), P::Cyrillic},
+        {QStringLiteral("bg"), P::Cyrillic},        {QStringLiteral("uk"), P::Cyrillic},
+        {QStringLiteral("sr"), P::Cyrillic},        {QStringLiteral("mk"), P::Cyrillic},
+        {QStringLiteral("be"), P::Cyrillic},        {QStringLiteral("el"), P::Greek},
+        {QStringLiteral("he"), P::Hebrew},          {QStringLiteral("th"), P::Thai},
+        {QStringLiteral("tr"), P::Turkish},         {QStringLiteral("de"), P::WesternEuropean},
+        {QStringLiteral("fr"), P::WesternEuropean}, {QStringLiteral("es"), P::WesternEuropean},
+        {QStringLiteral("pt"), P::WesternEuropean}, {QStringLiteral("it"), P::WesternEuropean},
+        {QStringLiteral("nl"), P::WesternEuropean}, {QStringLiteral("da"), P::WesternEuropean},
+        {QStringLiteral("sv"), P::WesternEuropean}, {QStringLiteral("fi"), P::WesternEuropean},
+        {QStringLiteral("nb"), P::WesternEuropean}, {QStringLiteral("cy"), P::WesternEuropean},
+        {QStringLiteral("ga"), P::WesternEuropean},
+    };
+    const auto it = groups.find(language);
+    return it == groups.end() ? P::Universal : it->second;
+}
+
+// Each single-byte group on the legacy samples of its languages, beside
+// Universal on the same samples.
+void printGroups(const std::vector<Case> &cases, const std::vector<Sample> &samples,
+                 const Detector &palvo)
+{
+    struct Tally {
+        int samples = 0;
+        int right = 0;
+        int universalRight = 0;
+    };
+    std::map<QString, Tally[NumSizes]> tallies;
+    for (int i = 0; i < int(samples.size()); ++i) {
+        const Sample &s = samples[i];
+        const Form form = cases[s.caseIndex].form;
+        const TevEncodingProber::ProberType group = groupOf(s.language);
+        if ((form != Form::Codec && form != Form::VisualCodec) || group == TevEncodingProber::Universal)
+            continue;
+        TevEncodingProber prober(group);
+        prober.feed(s.bytes);
+        Tally &t = tallies[TevEncodingProber::nameForProberType(group)][s.size];
+        ++t.samples;
+        t.right += isRight(s, prober.encoding());
+        t.universalRight += answeredRight(palvo, samples, i);
+    }
+    std::printf("\n== Right answers of each language group on its languages' legacy samples\n");
+    std::printf("%-18s %-16s %7s  %-17s %-17s\n", "group", "size", "samples", "group",
+                "Universal");
+    for (const auto &entry : tallies) {
+        for (int size = 0; size < NumSizes; ++size) {
+            const Tally &t = entry.second[size];
+            if (t.samples == 0)
+                continue;
+            std::printf("%-18s %-16s %7d  %5.1f%% %-10s %5.1f%% %-10s\n", qPrintable(entry.first),
+                        sizeNames[size], t.samples, 100.0 * t.right / t.samples,
+                        qPrintable(QStringLiteral("%1/%2").arg(t.right).arg(t.samples)),
+                        100.0 * t.universalRight / t.samples,
+                        qPrintable(QStringLiteral("%1/%2").arg(t.universalRight).arg(t.samples)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -924,6 +1022,7 @@ int main(int argc, char **argv)
             std::printf("%s skipped: %s\n", d.name, qPrintable(d.missing));
     }
     printTables(cases, counts, samples, detectors);
+    printGroups(cases, samples, detectors[0]);
     printFalsePositives(cases, samples, detectors[0]);
     printConfusions(cases, samples, detectors);
     return 0;
