@@ -4,6 +4,7 @@
 #include <palvo/palvo_export.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 /**
@@ -138,6 +139,32 @@ public:
         WesternEuropean = 18,
     };
 
+    /** What gave the answer of encoding(). */
+    enum class Decider {
+        Engine = 0, ///< the statistical probers of the group (or nothing yet, or no engine)
+        ByteOrderMark = 1, ///< a byte-order mark at the start of the first chunk
+        UnmarkedUnicode = 2, ///< UTF-16 or UTF-32 recognised without a mark
+    };
+
+    /** One encoding the probers still consider, as candidates() lists it. */
+    struct Candidate {
+        QByteArray encoding; ///< named as encoding() names encodings
+        float confidence = 0.0f; ///< between 0 and 1
+        /** The language of the prober that offers it; empty where not known. */
+        QString language;
+    };
+
+    /** Everything a detection found, as detect() and result() give it. */
+    struct Result {
+        QByteArray encoding; ///< as encoding() gives it
+        float confidence = 0.0f; ///< as confidence() gives it
+        DetectionState state = Undecided; ///< as state() gives it
+        Decider decidedBy = Decider::Engine; ///< what gave the answer
+        QString language; ///< as language() gives it
+        /** Whether a byte-order mark decided. */
+        bool byteOrderMark() const { return decidedBy == Decider::ByteOrderMark; }
+    };
+
     /**
      * A prober for @p proberType. Any value is accepted and stored; a value
      * outside 0..18 behaves like Disabled.
@@ -209,6 +236,84 @@ public:
      *         without one; 0.0 without an engine
      */
     float confidence() const;
+
+    /**
+     * The language of the text as a BCP 47 code, where the prober whose
+     * answer encoding() gives is of one language: a single-byte model (the
+     * languages that ProberType lists: "ru", "bg", "el", "he" for both
+     * orders, "de", "fr", "es", "pt", "it", "nl", "da", "sv", "fi", "nb"
+     * (Norwegian Bokmål), "cy", "ga", "pl", "cs", "sk", "hu", "sl", "hr",
+     * "ro", "eo", "lt", "lv", "et", "tr", "uk", "sr", "mk", "be", "ar",
+     * "fa", "th", "vi"); "ja" for Shift_JIS, EUC-JP and ISO-2022-JP;
+     * "zh-Hans" for gb18030 and HZ-GB-2312; "zh-Hant" for Big5; "zh" for
+     * ISO-2022-CN; "ko" for EUC-KR and ISO-2022-KR. Leaves encoding() and
+     * confidence() as they were.
+     * @return an empty string where it is not known: a Unicode answer, the
+     *         Latin-1 prober's "windows-1252", a byte-order mark or UTF-16/32
+     *         without one; a tie between models of different languages (a
+     *         model of another language within the single-byte group's tie
+     *         margin of the best, as when German and Dutch both read a
+     *         windows-1252 text well); an answer that is only a default, at
+     *         confidence 0.01 or less (no data, or no evidence yet); no
+     *         engine
+     */
+    QString language() const;
+
+    /**
+     * The encodings the probers still consider, for a caller that offers a
+     * choice ("the three likeliest"). The answer of encoding() comes first,
+     * with confidence() and language(); then every prober of the engine (the
+     * children of its groups, the Latin-1 prober, the escape-sequence
+     * prober) that is not excluded and reports more than 0.01, by falling
+     * confidence. Equal confidences rank valid UTF-8 first, then the
+     * multi-byte group before the single-byte group before the Latin-1
+     * prober, then as the single-byte group breaks ties (fewer control
+     * bytes first), then the earlier prober. Each name appears once: one offered by several
+     * probers (windows-1251 by the Russian, Bulgarian, Ukrainian, ...
+     * models) keeps the best one's confidence and language. The answer may
+     * rank below the entry after it: a look-alike within the tie margin may
+     * be preferred to the best, and a group names the leader its last
+     * confidence() found. Leaves encoding() and confidence() as they were.
+     * @return one entry after a byte-order mark or UTF-16/32 without one
+     *         (that encoding), and without an engine ("UTF-8" at 0.0); never
+     *         an empty list
+     */
+    QList<Candidate> candidates() const;
+
+    /**
+     * encoding(), confidence(), state(), what decided and language(), read
+     * together; leaves encoding() and confidence() as they were.
+     */
+    Result result() const;
+
+    /**
+     * Detects the encoding of a whole buffer: the result() of a prober for
+     * @p proberType fed @p data in one chunk (so UTF-16 and UTF-32 without a
+     * mark are recognised from MinimumFirstChunkSize bytes). Pure 7-bit data
+     * stays Undecided with "UTF-8" under Universal.
+     */
+    static Result detect(const QByteArray &data, ProberType proberType = Universal);
+
+    /**
+     * Detects the encoding of @p data, as detect() does, and decodes it with
+     * the codec that TevCharsets::codecForName() gives for that name. A
+     * byte-order mark of the encoding at the start is left out (a second one
+     * is text, U+FEFF). Byte sequences the codec finds invalid become
+     * U+FFFD, and so does a character cut off at the end, in every encoding.
+     * Qt's single-byte codecs read some bytes that an encoding leaves
+     * unassigned as C1 controls (0x98 of windows-1251 as U+0098); those pass
+     * as such. Without an engine (Disabled, values outside 0..18) the data
+     * is decoded as UTF-8.
+     * @param encoding if not null, set to the encoding detected, also on
+     *        failure
+     * @param errorString if not null, set to why it failed (in English, for
+     *        logs; not translated), else cleared
+     * @return the text, empty but not null for empty data; a null QString
+     *         when the data is Rejected or no codec reads the encoding
+     *         (UCS-4-2143)
+     */
+    static QString detectAndDecode(const QByteArray &data, ProberType proberType = Universal,
+                                   QByteArray *encoding = nullptr, QString *errorString = nullptr);
 
     /**
      * Maps a display name back to its group, comparing with the display

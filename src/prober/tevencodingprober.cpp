@@ -1,17 +1,22 @@
 #include <palvo/tevencodingprober.h>
 
+#include <palvo/tevcharsets.h>
+
 #include "prober/engine/chinesegroupprober_p.h"
 #include "prober/engine/countedmodels_p.h"
 #include "prober/engine/japanesegroupprober_p.h"
 #include "prober/engine/nscharsetprober_p.h"
+#include "prober/engine/nsesccharsetprober_p.h"
 #include "prober/engine/nsmbcsgroupprober_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
+#include "prober/engine/nssinglebytecharsetprober_p.h"
 #include "prober/engine/nsuniversaldetector_p.h"
 #include "prober/engine/singlebytemodels_p.h"
 #include "prober/engine/unicodegroupprober_p.h"
 #include "prober/tevencodingprober_p.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTextCodec>
 
 #include <algorithm>
 #include <cstring>
@@ -156,17 +161,59 @@ std::optional<ModelList> singleByteGroupModels(TevEncodingProber::ProberType pro
     return models;
 }
 
+namespace {
+
+struct ModelLanguage {
+    const SingleByteModel *model;
+    const char *language;
+};
+
+const ModelLanguage firstModelLanguages[] = {
+    {&russianWindows1251Model, "ru"}, {&russianKoi8rModel, "ru"},
+    {&russianIso88595Model, "ru"},    {&russianMacCyrillicModel, "ru"},
+    {&russianIbm866Model, "ru"},      {&russianIbm855Model, "ru"},
+    {&greekIso88597Model, "el"},      {&greekWindows1253Model, "el"},
+    {&bulgarianIso88595Model, "bg"},  {&bulgarianWindows1251Model, "bg"},
+    {&hebrewWindows1255Model, "he"},
+};
+static_assert(std::size(firstModelLanguages) == SingleByteModelCount);
+
+} // namespace
+
+// The counted languages carry their codes ("nb": the Norwegian counts are
+// of Bokmål).
+const char *languageOfModel(const SingleByteModel *model)
+{
+    for (const ModelLanguage &entry : firstModelLanguages) {
+        if (entry.model == model)
+            return entry.language;
+    }
+    for (const CountedLanguage &language : countedLanguages) {
+        for (int i = 0; i < language.modelCount; ++i) {
+            if (language.models[i] == model)
+                return language.code;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace tevencodingprober
 
 namespace {
 
-nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType)
-{
-    if (std::optional<ModelList> models = singleByteGroupModels(proberType))
-        return new nsSBCSGroupProber(*models);
+using Kind = TevEncodingProberPrivate::EngineKind;
 
+nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType, Kind *kind)
+{
+    if (std::optional<ModelList> models = singleByteGroupModels(proberType)) {
+        *kind = Kind::SingleByteGroup;
+        return new nsSBCSGroupProber(*models);
+    }
+
+    *kind = Kind::MultiByteGroup;
     switch (proberType) {
     case TevEncodingProber::Universal:
+        *kind = Kind::Universal;
         return new nsUniversalDetector;
     case TevEncodingProber::ChineseSimplified:
     case TevEncodingProber::ChineseTraditional:
@@ -176,10 +223,12 @@ nsCharSetProber *createEngine(TevEncodingProber::ProberType proberType)
     case TevEncodingProber::Korean:
         return new nsMBCSGroupProber;
     case TevEncodingProber::Unicode:
+        *kind = Kind::Unicode;
         return new UnicodeGroupProber;
     default:
         break;
     }
+    *kind = Kind::None;
     return nullptr;
 }
 
@@ -333,7 +382,7 @@ void TevEncodingProber::setProberType(ProberType proberType)
 {
     d->proberType = proberType;
     delete d->prober;
-    d->prober = createEngine(proberType);
+    d->prober = createEngine(proberType, &d->engineKind);
     d->unicodeCheckPending = true;
     reset();
 }
@@ -347,6 +396,7 @@ void TevEncodingProber::reset()
 {
     d->bomCheckPending = true;
     d->markedEncoding = nullptr;
+    d->decider = Decider::Engine;
     d->state = Undecided;
 }
 
@@ -366,6 +416,7 @@ TevEncodingProber::DetectionState TevEncodingProber::feed(const char *data, int 
         if (const char *encoding = markedEncoding(data, length)) {
             d->markedEncoding = encoding;
             d->markedConfidence = 1.0f;
+            d->decider = Decider::ByteOrderMark;
             d->state = Found;
             return Found;
         }
@@ -377,6 +428,7 @@ TevEncodingProber::DetectionState TevEncodingProber::feed(const char *data, int 
         if (encoding) {
             d->markedEncoding = encoding;
             d->markedConfidence = CertainConfidence;
+            d->decider = Decider::UnmarkedUnicode;
             d->state = Found;
             return Found;
         }
@@ -429,4 +481,385 @@ QString TevEncodingProber::nameForProberType(ProberType proberType)
     if (!name.source)
         return QString();
     return QCoreApplication::translate("TevEncodingProber", name.source, name.disambiguation, -1);
+}
+
+namespace {
+
+// The languages of the multi-byte and escape-sequence encodings, by the
+// names their probers report.
+struct EncodingLanguage {
+    const char *encoding;
+    const char *language;
+};
+
+constexpr EncodingLanguage encodingLanguages[] = {
+    {"Shift_JIS", "ja"},    {"EUC-JP", "ja"},          {"ISO-2022-JP", "ja"},
+    {"gb18030", "zh-Hans"}, {"HZ-GB-2312", "zh-Hans"}, {"Big5", "zh-Hant"},
+    {"ISO-2022-CN", "zh"},  {"EUC-KR", "ko"},          {"ISO-2022-KR", "ko"},
+};
+
+const char *languageOfEncoding(const char *encoding)
+{
+    for (const EncodingLanguage &entry : encodingLanguages) {
+        if (qstrcmp(entry.encoding, encoding) == 0)
+            return entry.language;
+    }
+    return nullptr;
+}
+
+bool isSingleByteModelChild(GroupProber *group, Kind kind, int index)
+{
+    return kind == Kind::SingleByteGroup && index != group->unicodeIndex()
+        && index != static_cast<nsSBCSGroupProber *>(group)->hebrewIndex();
+}
+
+// Of a single-byte group the model's language, since one encoding serves
+// several; of the others the encoding's. Unicode has none.
+const char *childLanguage(GroupProber *group, Kind kind, int index)
+{
+    if (isSingleByteModelChild(group, kind, index))
+        return languageOfModel(
+            static_cast<nsSingleByteCharSetProber *>(group->child(index))->model());
+    if (index == group->unicodeIndex())
+        return nullptr;
+    return languageOfEncoding(group->child(index)->encoding());
+}
+
+// The language of the child that encoding() names, unless that child has
+// been excluded (it may still be named, as a stale leader or the group's
+// fallback), its answer is only a default (no evidence yet) or it ties with
+// a model of another language (German and Dutch both read windows-1252 text
+// as letters).
+const char *groupLanguage(GroupProber *group, Kind kind)
+{
+    group->encoding(); // fixes the leader as encoding() does
+    const int leader = group->leaderIndex();
+    if (!group->isEnabled(leader) || !(group->child(leader)->confidence() > NegligibleConfidence))
+        return nullptr;
+    const char *language = childLanguage(group, kind, leader);
+    if (!language || kind != Kind::SingleByteGroup)
+        return language;
+    const ChildMask tied = static_cast<nsSBCSGroupProber *>(group)->tiedChildren();
+    for (int i = 0; i < group->childCount(); ++i) {
+        if (tied.test(size_t(i)) && qstrcmp(childLanguage(group, kind, i), language) != 0)
+            return nullptr;
+    }
+    return language;
+}
+
+const char *engineLanguage(nsCharSetProber *engine, Kind kind)
+{
+    switch (kind) {
+    case Kind::None:
+    case Kind::Unicode:
+        return nullptr;
+    case Kind::SingleByteGroup:
+    case Kind::MultiByteGroup:
+        return groupLanguage(static_cast<GroupProber *>(engine), kind);
+    case Kind::Universal:
+        break;
+    }
+    auto *universal = static_cast<nsUniversalDetector *>(engine);
+    nsCharSetProber *answering = nullptr;
+    if (const char *detected = universal->detectedEncoding()) {
+        // Without an identification it is the UTF-8 of pure 7-bit data.
+        if (universal->state() != ProbeState::Identified)
+            return nullptr;
+        if (nsEscCharSetProber *escape = universal->escapeProber();
+            escape && escape->state() == ProbeState::Identified)
+            return languageOfEncoding(detected);
+        // Of two children that identified on one chunk the later one's
+        // name stands.
+        for (int i = nsUniversalDetector::ChildCount - 1; i >= 0 && !answering; --i) {
+            nsCharSetProber *child = universal->child(i);
+            if (child && child->state() == ProbeState::Identified
+                && qstrcmp(child->encoding(), detected) == 0)
+                answering = child;
+        }
+    } else if (universal->inputKind() == nsUniversalDetector::InputKind::EightBit) {
+        answering = universal->answeringChild();
+    }
+    if (!answering)
+        return nullptr;
+    if (answering == universal->child(nsUniversalDetector::MultiByteIndex))
+        return groupLanguage(static_cast<GroupProber *>(answering), Kind::MultiByteGroup);
+    if (answering == universal->child(nsUniversalDetector::SingleByteIndex))
+        return groupLanguage(static_cast<GroupProber *>(answering), Kind::SingleByteGroup);
+    return nullptr; // the Latin-1 prober
+}
+
+// Puts the groups' leaders back when it goes: confidence() and encoding()
+// move them, and with them what encoding() names next.
+class LeaderSnapshot
+{
+public:
+    LeaderSnapshot(nsCharSetProber *engine, Kind kind)
+    {
+        switch (kind) {
+        case Kind::SingleByteGroup:
+        case Kind::MultiByteGroup:
+            keep(static_cast<GroupProber *>(engine));
+            break;
+        case Kind::Universal: {
+            auto *universal = static_cast<nsUniversalDetector *>(engine);
+            keep(static_cast<GroupProber *>(universal->child(nsUniversalDetector::MultiByteIndex)));
+            keep(
+                static_cast<GroupProber *>(universal->child(nsUniversalDetector::SingleByteIndex)));
+            break;
+        }
+        case Kind::None:
+        case Kind::Unicode:
+            break;
+        }
+    }
+    ~LeaderSnapshot()
+    {
+        for (int i = 0; i < m_count; ++i)
+            m_groups[i]->restoreLeaderIndex(m_leaders[i]);
+    }
+    LeaderSnapshot(const LeaderSnapshot &) = delete;
+    LeaderSnapshot &operator=(const LeaderSnapshot &) = delete;
+
+private:
+    void keep(GroupProber *group)
+    {
+        if (!group)
+            return;
+        m_groups[m_count] = group;
+        m_leaders[m_count++] = group->leaderIndex();
+    }
+
+    GroupProber *m_groups[2] = {};
+    int m_leaders[2] = {};
+    int m_count = 0;
+};
+
+// One prober's offer, with what orders it among equal confidences: valid
+// UTF-8 first, then the engine's part that answers such a tie (the
+// multi-byte group, the single-byte group, the Latin-1 prober), then the
+// single-byte tie rule (fewer control bytes, more category-3 pairs, more
+// frequent letters), then the earlier prober.
+struct Offer {
+    const char *encoding;
+    float confidence;
+    const char *language;
+    bool utf8;
+    int part;
+    quint32 controls = 0;
+    quint32 likely = 0;
+    quint32 letters = 0;
+    int order = 0;
+};
+
+bool ranksBefore(const Offer &a, const Offer &b)
+{
+    if (a.confidence != b.confidence)
+        return a.confidence > b.confidence;
+    if (a.utf8 != b.utf8)
+        return a.utf8;
+    if (a.part != b.part)
+        return a.part < b.part;
+    if (a.controls != b.controls)
+        return a.controls < b.controls;
+    if (a.likely != b.likely)
+        return a.likely > b.likely;
+    if (a.letters != b.letters)
+        return a.letters > b.letters;
+    return a.order < b.order;
+}
+
+void offer(std::vector<Offer> &offers, nsCharSetProber *prober, const char *language, int part)
+{
+    if (prober->state() == ProbeState::Excluded)
+        return;
+    const float confidence = prober->confidence();
+    const char *encoding = prober->encoding();
+    if (!(confidence > NegligibleConfidence) || !encoding)
+        return;
+    Offer o {encoding, confidence, language, qstrcmp(encoding, "UTF-8") == 0, part};
+    o.order = int(offers.size());
+    offers.push_back(o);
+}
+
+void offerChildren(std::vector<Offer> &offers, GroupProber *group, Kind kind, int part)
+{
+    if (!group)
+        return;
+    for (int i = 0; i < group->childCount(); ++i) {
+        if (!group->isEnabled(i))
+            continue;
+        const std::size_t before = offers.size();
+        offer(offers, group->child(i), childLanguage(group, kind, i), part);
+        if (offers.size() > before && isSingleByteModelChild(group, kind, i)) {
+            const SingleByteCounters &c
+                = static_cast<nsSingleByteCharSetProber *>(group->child(i))->counters();
+            offers.back().controls = c.controlByteTotal;
+            offers.back().likely = c.pairCounters[3];
+            offers.back().letters = c.frequentByteTotal;
+        }
+    }
+}
+
+std::vector<Offer> engineOffers(nsCharSetProber *engine, Kind kind)
+{
+    std::vector<Offer> offers;
+    switch (kind) {
+    case Kind::None:
+        break;
+    case Kind::Unicode:
+        offer(offers, engine, nullptr, 0);
+        break;
+    case Kind::SingleByteGroup:
+    case Kind::MultiByteGroup:
+        offerChildren(offers, static_cast<GroupProber *>(engine), kind, 0);
+        break;
+    case Kind::Universal: {
+        auto *universal = static_cast<nsUniversalDetector *>(engine);
+        offerChildren(
+            offers,
+            static_cast<GroupProber *>(universal->child(nsUniversalDetector::MultiByteIndex)),
+            Kind::MultiByteGroup, 0);
+        offerChildren(
+            offers,
+            static_cast<GroupProber *>(universal->child(nsUniversalDetector::SingleByteIndex)),
+            Kind::SingleByteGroup, 1);
+        if (nsCharSetProber *latin1 = universal->child(nsUniversalDetector::Latin1Index))
+            offer(offers, latin1, nullptr, 2);
+        if (nsEscCharSetProber *escape = universal->escapeProber())
+            offer(offers, escape, languageOfEncoding(escape->encoding()), 3);
+        break;
+    }
+    }
+    return offers;
+}
+
+// The mark of each Unicode encoding, which a decoded text leaves out.
+struct Mark {
+    const char *encoding;
+    const char *bytes;
+    int length;
+};
+
+constexpr Mark marks[] = {
+    {"UTF-8", "\xEF\xBB\xBF", 3},        {"UTF-16LE", "\xFF\xFE", 2},
+    {"UTF-16BE", "\xFE\xFF", 2},         {"UTF-32LE", "\xFF\xFE\x00\x00", 4},
+    {"UTF-32BE", "\x00\x00\xFE\xFF", 4},
+};
+
+int markLength(const QByteArray &data, const QByteArray &encoding)
+{
+    for (const Mark &mark : marks) {
+        if (encoding == mark.encoding && data.size() >= mark.length
+            && std::memcmp(data.constData(), mark.bytes, std::size_t(mark.length)) == 0)
+            return mark.length;
+    }
+    return 0;
+}
+
+// A character cut off at the end becomes U+FFFD. Qt's UTF codecs say that
+// they hold one; its other decoders (ICU's) keep it silently, but give it up
+// as U+FFFD when a newline follows, which cannot be part of a character
+// outside UTF-16 and UTF-32.
+QString decodeWhole(QTextCodec *codec, const char *data, int length, bool wideUnits)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = codec->toUnicode(data, length, &state);
+    if (state.remainingChars > 0) {
+        text += QChar(QChar::ReplacementCharacter);
+    } else if (!wideUnits) {
+        QString tail = codec->toUnicode("\n", 1, &state);
+        if (tail.contains(QChar(QChar::ReplacementCharacter))) {
+            if (tail.endsWith(QLatin1Char('\n')))
+                tail.chop(1);
+            text += tail;
+        }
+    }
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
+} // namespace
+
+QString TevEncodingProber::language() const
+{
+    if (d->markedEncoding || !d->prober)
+        return QString();
+    const LeaderSnapshot keep(d->prober, d->engineKind);
+    return QString::fromLatin1(engineLanguage(d->prober, d->engineKind));
+}
+
+QList<TevEncodingProber::Candidate> TevEncodingProber::candidates() const
+{
+    if (d->markedEncoding || !d->prober)
+        return {{encoding(), confidence(), QString()}};
+    const LeaderSnapshot keep(d->prober, d->engineKind);
+    // The language is of the child that encoding() names, before
+    // confidence() moves a stale leader.
+    Candidate answer;
+    answer.encoding = encoding();
+    answer.language = QString::fromLatin1(engineLanguage(d->prober, d->engineKind));
+    answer.confidence = confidence();
+
+    std::vector<Offer> offers = engineOffers(d->prober, d->engineKind);
+    std::sort(offers.begin(), offers.end(), ranksBefore);
+    QList<Candidate> list {answer};
+    for (const Offer &o : offers) {
+        const bool seen = std::any_of(list.cbegin(), list.cend(), [&o](const Candidate &c) {
+            return c.encoding == o.encoding;
+        });
+        if (!seen)
+            list.append({QByteArray(o.encoding), o.confidence, QString::fromLatin1(o.language)});
+    }
+    return list;
+}
+
+TevEncodingProber::Result TevEncodingProber::result() const
+{
+    Result r;
+    r.state = d->state;
+    r.decidedBy = d->decider;
+    if (d->markedEncoding || !d->prober) {
+        r.encoding = encoding();
+        r.confidence = confidence();
+        return r;
+    }
+    const LeaderSnapshot keep(d->prober, d->engineKind);
+    r.encoding = encoding();
+    r.language = QString::fromLatin1(engineLanguage(d->prober, d->engineKind));
+    r.confidence = confidence();
+    return r;
+}
+
+TevEncodingProber::Result TevEncodingProber::detect(const QByteArray &data, ProberType proberType)
+{
+    TevEncodingProber prober(proberType);
+    prober.feed(data);
+    return prober.result();
+}
+
+QString TevEncodingProber::detectAndDecode(const QByteArray &data, ProberType proberType,
+                                           QByteArray *encoding, QString *errorString)
+{
+    const Result r = detect(data, proberType);
+    if (encoding)
+        *encoding = r.encoding;
+    if (errorString)
+        errorString->clear();
+    const auto fail = [errorString](const QString &why) {
+        if (errorString)
+            *errorString = why;
+        return QString();
+    };
+    if (r.state == Rejected)
+        return fail(QStringLiteral("the data is in none of the encodings of the group"));
+    bool ok = false;
+    TevCharsets *charsets = TevCharsets::charsets();
+    QTextCodec *codec
+        = charsets ? charsets->codecForName(QString::fromLatin1(r.encoding), ok) : nullptr;
+    if (!codec || !ok)
+        return fail(QStringLiteral("no codec reads %1").arg(QLatin1String(r.encoding)));
+    const int skip = markLength(data, r.encoding);
+    const bool wideUnits = r.encoding.startsWith("UTF-16") || r.encoding.startsWith("UTF-32");
+    return decodeWhole(codec, data.constData() + skip, data.size() - skip, wideUnits);
 }

@@ -16,11 +16,24 @@ struct SingleByteModel;
 // single-byte languages.
 std::optional<std::vector<const SingleByteModel *>>
 singleByteGroupModels(TevEncodingProber::ProberType proberType);
+
+// The BCP 47 code of the language a model was made for; null for a model
+// the library does not run.
+const char *languageOfModel(const SingleByteModel *model);
 } // namespace tevencodingprober
 
 class TevEncodingProberPrivate
 {
 public:
+    // The shape of the engine, which says how to walk it.
+    enum class EngineKind {
+        None,
+        Universal, // an nsUniversalDetector
+        SingleByteGroup, // an nsSBCSGroupProber
+        MultiByteGroup, // a GroupProber of multi-byte probers
+        Unicode, // a UnicodeGroupProber
+    };
+
     TevEncodingProberPrivate() = default;
     ~TevEncodingProberPrivate();
 
@@ -31,6 +44,7 @@ public:
     TevEncodingProber::DetectionState state = TevEncodingProber::Undecided;
     // Null for Disabled and for values outside the enumeration.
     tevencodingprober::nsCharSetProber *prober = nullptr;
+    EngineKind engineKind = EngineKind::None;
     bool bomCheckPending = true;
     // Armed by setProberType() alone: reset() keeps the engine's statistics,
     // and the text they came from has already been looked at.
@@ -39,6 +53,7 @@ public:
     // The engine never sees the marked chunk, so only this can name it.
     const char *markedEncoding = nullptr;
     float markedConfidence = 0.0f;
+    TevEncodingProber::Decider decider = TevEncodingProber::Decider::Engine;
 };
 
 #endif // PALVO_TEVENCODINGPROBER_P_H

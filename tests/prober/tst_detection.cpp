@@ -248,6 +248,8 @@ private slots:
     void noFalseUnicode();
     void germanGreetingIsUtf8();
     void iso2022CnIsIdentified();
+    void languageOfParagraphs_data();
+    void languageOfParagraphs();
 };
 
 // Guards the oracle: every language has text, and Qt's codec of each file
@@ -562,6 +564,82 @@ void TestDetection::iso2022CnIsIdentified()
         QCOMPARE(r.encoding, QByteArray("ISO-2022-CN"));
     }
     QVERIFY(tested > 20);
+}
+
+namespace {
+
+// The held-out files name Chinese by region; the detector by script.
+QString languageCode(const QString &language)
+{
+    if (language == QLatin1String("zh-cn"))
+        return QStringLiteral("zh-Hans");
+    if (language == QLatin1String("zh-tw"))
+        return QStringLiteral("zh-Hant");
+    return language;
+}
+
+} // namespace
+
+void TestDetection::languageOfParagraphs_data()
+{
+    QTest::addColumn<bool>("ownGroup");
+    QTest::newRow("universal") << false;
+    QTest::newRow("own-group") << true;
+}
+
+// Where language() names one, it must be the paragraph's: at least 95 % of
+// them, over every language, encoding and paragraph. Ties between languages
+// that read the text alike leave it empty instead.
+void TestDetection::languageOfParagraphs()
+{
+    QFETCH(bool, ownGroup);
+    int tested = 0;
+    int named = 0;
+    QStringList wrong;
+    QStringList perLanguage;
+    for (const QString &language : languages) {
+        const Prober::ProberType group = ownGroup ? ::ownGroup(language) : Prober::Universal;
+        const QString expected = languageCode(language);
+        int languageTested = 0;
+        int languageRight = 0;
+        for (const QString &encoding : encodingsOf(language)) {
+            for (bool visual : {false, true}) {
+                if (visual && language != QLatin1String("he"))
+                    continue;
+                const QList<QByteArray> texts = paragraphs(language, encoding, visual);
+                for (int i = 0; i < texts.size(); ++i) {
+                    if (texts.at(i).isEmpty())
+                        continue;
+                    ++tested;
+                    ++languageTested;
+                    const Prober::Result r = Prober::detect(texts.at(i), group);
+                    if (r.language.isEmpty())
+                        continue;
+                    ++named;
+                    if (r.language == expected)
+                        ++languageRight;
+                    else
+                        wrong << QStringLiteral("%1.%2%3 paragraph %4: %5 (%6)")
+                                     .arg(language, encoding,
+                                          visual ? QStringLiteral("-visual") : QString())
+                                     .arg(i + 1)
+                                     .arg(r.language, QLatin1String(r.encoding));
+                }
+            }
+        }
+        perLanguage
+            << QStringLiteral("%1 %2/%3").arg(language).arg(languageRight).arg(languageTested);
+    }
+    qInfo().noquote() << QStringLiteral("%1 of %2 paragraphs named a language, %3 wrongly; right "
+                                        "of tested: %4")
+                             .arg(named)
+                             .arg(tested)
+                             .arg(wrong.size())
+                             .arg(perLanguage.join(QStringLiteral(", ")));
+    QVERIFY(tested > 500);
+    // Guards against a tie rule so wide that hardly any answer is left.
+    QVERIFY2(named * 3 >= tested * 2, qPrintable(QString::number(named)));
+    QVERIFY2(wrong.size() * 100 <= named * 5, qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 QTEST_APPLESS_MAIN(TestDetection)

@@ -5,6 +5,7 @@
 #include <palvo/tevencodingprober.h>
 
 #include "prober/engine/chinesegroupprober_p.h"
+#include "prober/engine/countedmodels_p.h"
 #include "prober/engine/japanesegroupprober_p.h"
 #include "prober/engine/nsmbcsgroupprober_p.h"
 #include "prober/engine/nssbcsgroupprober_p.h"
@@ -18,7 +19,9 @@
 #include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 
 using namespace tevencodingprober;
@@ -95,12 +98,22 @@ void feed(nsCharSetProber &engine, const QByteArray &chunk)
              qPrintable(QStringLiteral("%1: got %2, expected %3")                                  \
                             .arg(where, (actual).toString(), (expected).toString())))
 
-QByteArray heldOut(const char *file)
+// Paragraph @p line (from 0) of a held-out file.
+QByteArray heldOut(const char *file, int line = 0)
 {
     QFile f(QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + QLatin1String(file));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return f.readLine().trimmed();
+    QByteArray text;
+    for (int i = 0; i <= line && !f.atEnd(); ++i)
+        text = f.readLine();
+    return text.trimmed();
+}
+
+QByteArray heldOutFile(const char *file)
+{
+    QFile f(QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + QLatin1String(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray utf16Le(const QString &text)
@@ -134,6 +147,43 @@ QList<QPair<QString, QByteArray>> fixtures()
 }
 
 const QByteArray markText = QByteArrayLiteral("\xFE\xFF\x00\x41");
+
+QByteArray encoded(const char *encoding, const QString &text)
+{
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    return codec ? codec->fromUnicode(text) : QByteArray();
+}
+
+QByteArray reversed(QByteArray bytes)
+{
+    std::reverse(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+// The groups the facade's own additions are checked in: one of each engine
+// shape, and one without an engine.
+const QList<Prober::ProberType> queryGroups = {
+    Prober::Universal,  Prober::Cyrillic, Prober::WesternEuropean, Prober::Hebrew,
+    Prober::Reserved12, Prober::Japanese, Prober::Korean,          Prober::ChineseSimplified,
+    Prober::Unicode,    Prober::Disabled,
+};
+
+QString groupName(Prober::ProberType type)
+{
+    const QString name = Prober::nameForProberType(type);
+    return name.isEmpty() ? QString::number(int(type)) : name;
+}
+
+QString candidatesText(const QList<Prober::Candidate> &candidates)
+{
+    QStringList parts;
+    for (const Prober::Candidate &c : candidates)
+        parts << QStringLiteral("%1:%2:%3")
+                     .arg(QLatin1String(c.encoding))
+                     .arg(double(c.confidence))
+                     .arg(c.language);
+    return parts.join(QLatin1Char(' '));
+}
 
 // Looks at the context, the disambiguation and the count, so that names
 // looked up with any other key stay untranslated.
@@ -186,6 +236,25 @@ private slots:
     void proberTypeForName_data();
     void proberTypeForName();
     void namesFollowTranslator();
+    void detectIsOneFeed_data();
+    void detectIsOneFeed();
+    void decidedBy_data();
+    void decidedBy();
+    void deciderForgottenOnReset();
+    void everyModelHasLanguage();
+    void language_data();
+    void language();
+    void queriesLeaveAnswerAlone_data();
+    void queriesLeaveAnswerAlone();
+    void candidates_data();
+    void candidates();
+    void candidatesAreRankedOnce_data();
+    void candidatesAreRankedOnce();
+    void candidatesKeepBestChild_data();
+    void candidatesKeepBestChild();
+    void detectAndDecode_data();
+    void detectAndDecode();
+    void detectAndDecodeReadsAsQt();
 };
 
 // Guards groupRunsItsEngine: it can only tell engines apart that answer
@@ -763,6 +832,507 @@ void TestTevEncodingProber::namesFollowTranslator()
     }
     QCOMPARE(Prober::proberTypeForName(QStringLiteral("Western European")),
              Prober::WesternEuropean);
+}
+
+void TestTevEncodingProber::detectIsOneFeed_data()
+{
+    QTest::addColumn<int>("proberType");
+    for (Prober::ProberType type : queryGroups)
+        QTest::newRow(qPrintable(groupName(type))) << int(type);
+    QTest::newRow("out-of-range-25") << 25;
+}
+
+// detect() reads as a prober fed the buffer in one chunk, for every field.
+void TestTevEncodingProber::detectIsOneFeed()
+{
+    QFETCH(int, proberType);
+    const auto type = Prober::ProberType(proberType);
+    QList<QPair<QString, QByteArray>> texts = fixtures();
+    texts << qMakePair(QStringLiteral("empty"), QByteArray())
+          << qMakePair(QStringLiteral("mark"), markText)
+          << qMakePair(QStringLiteral("utf-16le-without-mark"),
+                       utf16Le(QStringLiteral("Plain words, and more of them.")));
+    for (const auto &text : texts) {
+        Prober prober(type);
+        prober.feed(text.second);
+        const Prober::Result expected {prober.encoding(), prober.confidence(), prober.state(),
+                                       prober.result().decidedBy, prober.language()};
+        const Prober::Result r = Prober::detect(text.second, type);
+        QVERIFY2(r.encoding == expected.encoding && r.confidence == expected.confidence
+                     && r.state == expected.state && r.decidedBy == expected.decidedBy
+                     && r.language == expected.language,
+                 qPrintable(text.first));
+        const Prober::Result again = prober.result();
+        QVERIFY2(again.encoding == r.encoding && again.confidence == r.confidence
+                     && again.language == r.language,
+                 qPrintable(text.first));
+    }
+}
+
+void TestTevEncodingProber::decidedBy_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("decider");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<float>("confidence");
+    QTest::addColumn<int>("state");
+    using D = Prober::Decider;
+    const QByteArray koi8r = heldOut("ru.KOI8-R.txt");
+    const QByteArray utf16 = utf16Le(QStringLiteral("Plain words, and more of them."));
+
+    QTest::newRow("utf-8-mark") << int(Prober::Universal) << QByteArray("\xEF\xBB\xBFHi")
+                                << int(D::ByteOrderMark) << QByteArray("UTF-8") << 1.0f
+                                << int(Prober::Found);
+    QTest::newRow("ucs-4-2143-mark-in-cyrillic")
+        << int(Prober::Cyrillic) << QByteArray("\x00\x00\xFF\xFE", 4) << int(D::ByteOrderMark)
+        << QByteArray("UCS-4-2143") << 1.0f << int(Prober::Found);
+    QTest::newRow("utf-16le-without-mark")
+        << int(Prober::Universal) << utf16 << int(D::UnmarkedUnicode) << QByteArray("UTF-16LE")
+        << 0.99f << int(Prober::Found);
+    QTest::newRow("utf-32be-without-mark-in-japanese")
+        << int(Prober::Japanese) << utf32(QStringLiteral("Plain words."), true)
+        << int(D::UnmarkedUnicode) << QByteArray("UTF-32BE") << 0.99f << int(Prober::Found);
+    QTest::newRow("koi8-r") << int(Prober::Universal) << koi8r << int(D::Engine)
+                            << QByteArray("KOI8-R") << 0.99f << int(Prober::Undecided);
+    QTest::newRow("iso-2022-jp") << int(Prober::Universal) << QByteArray("ab\x1b$B$3$s\x1b(B")
+                                 << int(D::Engine) << QByteArray("ISO-2022-JP") << 0.99f
+                                 << int(Prober::Found);
+    QTest::newRow("ascii") << int(Prober::Universal) << QByteArray("plain text") << int(D::Engine)
+                           << QByteArray("UTF-8") << 0.99f << int(Prober::Undecided);
+    QTest::newRow("empty") << int(Prober::Universal) << QByteArray() << int(D::Engine)
+                           << QByteArray("UTF-8") << 0.2f << int(Prober::Undecided);
+    QTest::newRow("unicode-rejects-invalid-utf-8")
+        << int(Prober::Unicode) << QByteArray("ab\xFF") << int(D::Engine) << QByteArray("UTF-8")
+        << 0.0f << int(Prober::Rejected);
+    QTest::newRow("disabled-sees-no-mark") << int(Prober::Disabled) << markText << int(D::Engine)
+                                           << QByteArray("UTF-8") << 0.0f << int(Prober::Undecided);
+}
+
+void TestTevEncodingProber::decidedBy()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArray, data);
+    QFETCH(int, decider);
+    QFETCH(QByteArray, encoding);
+    QFETCH(float, confidence);
+    QFETCH(int, state);
+    const Prober::Result r = Prober::detect(data, Prober::ProberType(proberType));
+    QCOMPARE(int(r.decidedBy), decider);
+    QCOMPARE(r.byteOrderMark(), decider == int(Prober::Decider::ByteOrderMark));
+    QCOMPARE(r.encoding, encoding);
+    QCOMPARE(r.confidence, confidence);
+    QCOMPARE(int(r.state), state);
+}
+
+// What decided goes with the answer: reset() and setProberType() forget a
+// mark, and the engine decides again.
+void TestTevEncodingProber::deciderForgottenOnReset()
+{
+    Prober prober(Prober::Universal);
+    prober.feed(markText);
+    QCOMPARE(prober.result().decidedBy, Prober::Decider::ByteOrderMark);
+    prober.reset();
+    QCOMPARE(prober.result().decidedBy, Prober::Decider::Engine);
+    prober.feed(heldOut("ru.KOI8-R.txt"));
+    QCOMPARE(prober.result().decidedBy, Prober::Decider::Engine);
+    QCOMPARE(prober.result().encoding, QByteArray("KOI8-R"));
+
+    prober.setProberType(Prober::Universal);
+    prober.feed(utf16Le(QStringLiteral("Plain words, and more of them.")));
+    QCOMPARE(prober.result().decidedBy, Prober::Decider::UnmarkedUnicode);
+    prober.setProberType(Prober::Cyrillic);
+    QCOMPARE(prober.result().decidedBy, Prober::Decider::Engine);
+}
+
+// A model added without a language would leave language() silently empty.
+// The codes are those of the held-out files, which name Norwegian "nb".
+void TestTevEncodingProber::everyModelHasLanguage()
+{
+    QSet<QString> codes;
+    for (const SingleByteModel *model : everySingleByteModel()) {
+        const char *code = languageOfModel(model);
+        QVERIFY2(code, model->modelEncoding);
+        QVERIFY2(QFile::exists(QStringLiteral(PALVO_TEST_DATA_DIR "/heldout/") + QLatin1String(code)
+                               + QStringLiteral(".txt")),
+                 code);
+        codes.insert(QLatin1String(code));
+    }
+    QCOMPARE(codes.size(), 4 + int(countedLanguages.size()));
+    QVERIFY(!languageOfModel(nullptr));
+}
+
+void TestTevEncodingProber::language_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("encoding"); // the answer the language goes with
+    const QString ja = QString::fromUtf8(heldOut("ja.txt"));
+    const QString zhHans = QString::fromUtf8(heldOut("zh-cn.txt"));
+    const QString ko = QString::fromUtf8(heldOut("ko.txt"));
+    const QByteArray hebrew = heldOut("he.windows-1255.txt");
+    const struct {
+        const char *name;
+        int type;
+        QByteArray data;
+        const char *language;
+        const char *encoding;
+    } rows[] = {
+        {"koi8-r/universal", Prober::Universal, heldOut("ru.KOI8-R.txt"), "ru", "KOI8-R"},
+        {"koi8-r/cyrillic", Prober::Cyrillic, heldOut("ru.KOI8-R.txt"), "ru", "KOI8-R"},
+        {"bulgarian/cyrillic", Prober::Cyrillic, heldOut("bg.windows-1251.txt"), "bg",
+         "windows-1251"},
+        {"greek/greek", Prober::Greek, heldOut("el.ISO-8859-7.txt"), "el", "ISO-8859-7"},
+        {"hebrew-logical/hebrew", Prober::Hebrew, hebrew, "he", "windows-1255"},
+        {"hebrew-visual/universal", Prober::Universal, reversed(hebrew), "he", "ISO-8859-8"},
+        {"german/western-european", Prober::WesternEuropean, heldOut("de.windows-1252.txt"), "de",
+         "windows-1252"},
+        {"vietnamese/universal", Prober::Universal, heldOut("vi.windows-1258.txt"), "vi",
+         "windows-1258"},
+        {"thai/thai", Prober::Thai, heldOut("th.TIS-620.txt"), "th", "TIS-620"},
+        {"shift-jis/japanese", Prober::Japanese, heldOut("ja.Shift_JIS.txt"), "ja", "Shift_JIS"},
+        {"euc-jp/universal", Prober::Universal, heldOut("ja.EUC-JP.txt"), "ja", "EUC-JP"},
+        {"iso-2022-jp/universal", Prober::Universal, encoded("ISO-2022-JP", ja), "ja",
+         "ISO-2022-JP"},
+        {"gb18030/universal", Prober::Universal, heldOut("zh-cn.gb18030.txt"), "zh-Hans",
+         "gb18030"},
+        {"hz/universal", Prober::Universal, encoded("HZ-GB-2312", zhHans), "zh-Hans", "HZ-GB-2312"},
+        {"big5/chinese-traditional", Prober::ChineseTraditional, heldOut("zh-tw.Big5.txt"),
+         "zh-Hant", "Big5"},
+        {"iso-2022-cn/universal", Prober::Universal, encoded("ISO-2022-CN", zhHans), "zh",
+         "ISO-2022-CN"},
+        {"euc-kr/korean", Prober::Korean, heldOut("ko.EUC-KR.txt"), "ko", "EUC-KR"},
+        {"iso-2022-kr/universal", Prober::Universal, encoded("ISO-2022-KR", ko), "ko",
+         "ISO-2022-KR"},
+
+        {"utf-8/universal", Prober::Universal, heldOut("ru.txt"), "", "UTF-8"},
+        {"utf-8/cyrillic", Prober::Cyrillic, heldOut("ru.txt"), "", "UTF-8"},
+        {"mark", Prober::Cyrillic, QByteArray("\xEF\xBB\xBF") + heldOut("ru.txt"), "", "UTF-8"},
+        {"utf-16le-without-mark", Prober::Universal, utf16Le(QString::fromUtf8(heldOut("ru.txt"))),
+         "", "UTF-16LE"},
+        {"ascii/universal", Prober::Universal, "plain text", "", "UTF-8"},
+        // A group's first model answers 7-bit text at 0.01: a default, not
+        // evidence, even where every model is of one language.
+        {"ascii/western-european", Prober::WesternEuropean, "plain text", "", "windows-1252"},
+        {"ascii/greek", Prober::Greek, "plain text", "", "ISO-8859-7"},
+        {"no-data/japanese", Prober::Japanese, QByteArray(), "", "Shift_JIS"},
+        // A lone high-byte word gives the models no pair: the Latin-1
+        // prober answers.
+        {"latin-1-prober/universal", Prober::Universal,
+         encoded("windows-1252", QString::fromUtf8("Questa è una prova del sistema")), "",
+         "windows-1252"},
+        // Macedonian, Serbian and Russian read this windows-1251 alike.
+        {"tie-between-languages/cyrillic", Prober::Cyrillic, heldOut("mk.windows-1251.txt"), "",
+         "windows-1251"},
+        // Every Greek model excluded: the group still names its first.
+        {"rejected/greek", Prober::Greek, heldOutFile("ru.KOI8-R.txt"), "", "ISO-8859-7"},
+        {"disabled", Prober::Disabled, heldOut("ru.KOI8-R.txt"), "", "UTF-8"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.type << row.data << QString::fromLatin1(row.language)
+                                << QByteArray(row.encoding);
+}
+
+void TestTevEncodingProber::language()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, language);
+    QFETCH(QByteArray, encoding);
+    Prober prober {Prober::ProberType(proberType)};
+    prober.feed(data);
+    QCOMPARE(prober.encoding(), encoding);
+    QCOMPARE(prober.language(), language);
+    QCOMPARE(prober.result().language, language);
+    QCOMPARE(prober.candidates().constFirst().language, language);
+}
+
+void TestTevEncodingProber::queriesLeaveAnswerAlone_data()
+{
+    QTest::addColumn<int>("proberType");
+    for (Prober::ProberType type : queryGroups)
+        QTest::newRow(qPrintable(groupName(type))) << int(type);
+}
+
+// A group names the leader its last confidence() found, and candidates(),
+// language() and result() ask every child: afterwards encoding() and
+// confidence() must read as if they had not been called, also while a
+// leader is stale (encoding() read after one chunk, more chunks fed).
+void TestTevEncodingProber::queriesLeaveAnswerAlone()
+{
+    QFETCH(int, proberType);
+    const auto type = Prober::ProberType(proberType);
+    for (const auto &fixture : fixtures()) {
+        const QByteArray &text = fixture.second;
+        Prober plain(type);
+        Prober asked(type);
+        for (int at = 0, step = 0; at < text.size(); at += text.size() / 3 + 1, ++step) {
+            const QByteArray chunk = text.mid(at, text.size() / 3 + 1);
+            plain.feed(chunk);
+            asked.feed(chunk);
+            const QString where = QStringLiteral("%1, chunk %2").arg(fixture.first).arg(step);
+            if (step == 0) {
+                plain.encoding();
+                asked.encoding();
+                continue;
+            }
+            asked.candidates();
+            asked.language();
+            asked.result();
+            const Reading expected = readingOf(plain);
+            const Reading actual = readingOf(asked);
+            COMPARE_READINGS(actual, expected, where);
+        }
+    }
+}
+
+void TestTevEncodingProber::candidates_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArrayList>("encodings"); // the first ones offered
+    QTest::addColumn<QStringList>("languages"); // theirs
+    QTest::addColumn<bool>("only"); // nothing else is offered
+
+    const QByteArray utf16 = utf16Le(QStringLiteral("Plain words, and more of them."));
+    QTest::newRow("look-alike-second/universal")
+        << int(Prober::Universal) << heldOut("ru.windows-1251.txt")
+        << QByteArrayList {"windows-1251", "x-mac-cyrillic"} << QStringList {"ru", "ru"} << false;
+    QTest::newRow("look-alike-second/cyrillic")
+        << int(Prober::Cyrillic) << heldOut("ru.x-mac-cyrillic.txt")
+        << QByteArrayList {"x-mac-cyrillic", "windows-1251"} << QStringList {"ru", "ru"} << false;
+    QTest::newRow("koi8-u-after-koi8-r")
+        << int(Prober::Cyrillic) << heldOut("ru.KOI8-R.txt") << QByteArrayList {"KOI8-R", "KOI8-U"}
+        << QStringList {"ru", "uk"} << false;
+    QTest::newRow("multi-byte-languages/korean")
+        << int(Prober::Korean) << heldOut("ja.EUC-JP.txt")
+        << QByteArrayList {"EUC-JP", "Big5", "gb18030"} << QStringList {"ja", "zh-Hant", "zh-Hans"}
+        << true;
+    QTest::newRow("german-in-three-encodings")
+        << int(Prober::WesternEuropean) << heldOut("de.windows-1252.txt")
+        << QByteArrayList {"windows-1252", "ISO-8859-15", "IBM850"}
+        << QStringList {"de", "de", "de"} << false;
+    QTest::newRow("mark-only") << int(Prober::Universal) << markText << QByteArrayList {"UTF-16BE"}
+                               << QStringList {""} << true;
+    QTest::newRow("utf-16-without-mark-only")
+        << int(Prober::Cyrillic) << utf16 << QByteArrayList {"UTF-16LE"} << QStringList {""}
+        << true;
+    QTest::newRow("escape-sequence-only")
+        << int(Prober::Universal) << QByteArray("ab\x1b$B$3$s\x1b(B")
+        << QByteArrayList {"ISO-2022-JP"} << QStringList {"ja"} << true;
+    QTest::newRow("ascii-only") << int(Prober::Universal) << QByteArray("plain text")
+                                << QByteArrayList {"UTF-8"} << QStringList {""} << true;
+    QTest::newRow("rejected-only") << int(Prober::Unicode) << QByteArray("ab\xFF")
+                                   << QByteArrayList {"UTF-8"} << QStringList {""} << true;
+    QTest::newRow("every-multi-byte-prober-excluded")
+        << int(Prober::Korean) << heldOut("ru.KOI8-R.txt") << QByteArrayList {"UTF-8"}
+        << QStringList {""} << true;
+    QTest::newRow("no-data-only") << int(Prober::Japanese) << QByteArray()
+                                  << QByteArrayList {"Shift_JIS"} << QStringList {""} << true;
+    QTest::newRow("disabled-only") << int(Prober::Disabled) << heldOut("ru.KOI8-R.txt")
+                                   << QByteArrayList {"UTF-8"} << QStringList {""} << true;
+}
+
+void TestTevEncodingProber::candidates()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArrayList, encodings);
+    QFETCH(QStringList, languages);
+    QFETCH(bool, only);
+    Prober prober {Prober::ProberType(proberType)};
+    prober.feed(data);
+    const QList<Prober::Candidate> list = prober.candidates();
+    const QString all = candidatesText(list);
+    QVERIFY2(list.size() >= encodings.size(), qPrintable(all));
+    if (only)
+        QVERIFY2(list.size() == encodings.size(), qPrintable(all));
+    for (int i = 0; i < encodings.size(); ++i) {
+        QVERIFY2(list.at(i).encoding == encodings.at(i), qPrintable(all));
+        QVERIFY2(list.at(i).language == languages.at(i), qPrintable(all));
+    }
+}
+
+void TestTevEncodingProber::candidatesAreRankedOnce_data()
+{
+    queriesLeaveAnswerAlone_data();
+}
+
+// The answer first, as encoding(), confidence() and language() give it;
+// then each name once, by confidence, every one above 0.01.
+void TestTevEncodingProber::candidatesAreRankedOnce()
+{
+    QFETCH(int, proberType);
+    const auto type = Prober::ProberType(proberType);
+    for (const auto &fixture : fixtures()) {
+        Prober prober(type);
+        prober.feed(fixture.second);
+        const QList<Prober::Candidate> list = prober.candidates();
+        const QString all = fixture.first + QLatin1String(": ") + candidatesText(list);
+        QVERIFY2(!list.isEmpty(), qPrintable(all));
+        QVERIFY2(list.constFirst().encoding == prober.encoding()
+                     && list.constFirst().confidence == prober.confidence()
+                     && list.constFirst().language == prober.language(),
+                 qPrintable(all));
+        QSet<QByteArray> names;
+        for (int i = 0; i < list.size(); ++i) {
+            QVERIFY2(!names.contains(list.at(i).encoding), qPrintable(all));
+            names.insert(list.at(i).encoding);
+            QVERIFY2(QTextCodec::codecForName(list.at(i).encoding), qPrintable(all));
+            if (i == 0)
+                continue;
+            QVERIFY2(list.at(i).confidence > 0.01f, qPrintable(all));
+            if (i > 1)
+                QVERIFY2(list.at(i).confidence <= list.at(i - 1).confidence, qPrintable(all));
+        }
+    }
+}
+
+void TestTevEncodingProber::candidatesKeepBestChild_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("cyrillic") << int(Prober::Cyrillic) << Engine::SingleByte;
+    QTest::newRow("western-european") << int(Prober::WesternEuropean) << Engine::SingleByte;
+    QTest::newRow("every-single-byte-model") << int(Prober::Reserved12) << Engine::SingleByte;
+    QTest::newRow("korean") << int(Prober::Korean) << Engine::MultiByte;
+    QTest::newRow("japanese") << int(Prober::Japanese) << Engine::Japanese;
+}
+
+// A bare group fed the same text is the oracle: each encoding that one of
+// its children offers above 0.01, and has not been excluded, appears once,
+// with the best such child's confidence.
+void TestTevEncodingProber::candidatesKeepBestChild()
+{
+    QFETCH(int, proberType);
+    QFETCH(Engine, engine);
+    const auto type = Prober::ProberType(proberType);
+    for (const auto &fixture : fixtures()) {
+        const auto bare = makeEngine(engine, type);
+        feed(*bare, fixture.second);
+        auto *group = static_cast<GroupProber *>(bare.get());
+        std::map<QByteArray, float> best;
+        for (int i = 0; i < group->childCount(); ++i) {
+            nsCharSetProber *child = group->child(i);
+            const float c = child->confidence();
+            if (!group->isEnabled(i) || child->state() == ProbeState::Excluded || c <= 0.01f)
+                continue;
+            float &kept = best[QByteArray(child->encoding())];
+            kept = std::max(kept, c);
+        }
+        Prober prober(type);
+        prober.feed(fixture.second);
+        const QList<Prober::Candidate> list = prober.candidates();
+        const QString all = fixture.first + QLatin1String(": ") + candidatesText(list);
+        best.erase(list.constFirst().encoding);
+        QVERIFY2(int(best.size()) == list.size() - 1, qPrintable(all));
+        for (int i = 1; i < list.size(); ++i) {
+            const auto it = best.find(list.at(i).encoding);
+            QVERIFY2(it != best.end() && it->second == list.at(i).confidence, qPrintable(all));
+        }
+    }
+}
+
+void TestTevEncodingProber::detectAndDecode_data()
+{
+    QTest::addColumn<int>("proberType");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text"); // null: fails
+    QTest::addColumn<QByteArray>("encoding");
+
+    const QString russian = QString::fromUtf8(heldOut("ru.txt"));
+    const QString japanese = QString::fromUtf8(heldOut("ja.txt"));
+    const QString words = QStringLiteral("Plain words, and more of them.");
+    const QString fffd(QChar::ReplacementCharacter);
+    const QByteArray sjis = heldOut("ja.Shift_JIS.txt");
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+    QTest::newRow("koi8-r") << int(Prober::Universal) << heldOut("ru.KOI8-R.txt") << russian
+                            << QByteArray("KOI8-R");
+    QTest::newRow("shift-jis") << int(Prober::Japanese) << sjis << japanese
+                               << QByteArray("Shift_JIS");
+    QTest::newRow("utf-8-mark-stripped")
+        << int(Prober::Universal) << utf8Mark + russian.toUtf8() << russian << QByteArray("UTF-8");
+    QTest::newRow("second-mark-is-text")
+        << int(Prober::Universal) << utf8Mark + utf8Mark + QByteArray("Hi")
+        << QString(QChar(0xFEFF)) + QStringLiteral("Hi") << QByteArray("UTF-8");
+    QTest::newRow("utf-16be-mark-stripped")
+        << int(Prober::Cyrillic) << markText + utf16Be(russian) << QStringLiteral("A") + russian
+        << QByteArray("UTF-16BE");
+    QTest::newRow("utf-16le-mark-stripped")
+        << int(Prober::Universal) << QByteArray("\xFF\xFE") + utf16Le(words) << words
+        << QByteArray("UTF-16LE");
+    QTest::newRow("utf-32le-mark-stripped")
+        << int(Prober::Universal) << QByteArray("\xFF\xFE\x00\x00", 4) + utf32(japanese, false)
+        << japanese << QByteArray("UTF-32LE");
+    QTest::newRow("utf-32be-mark-stripped")
+        << int(Prober::Universal) << QByteArray("\x00\x00\xFE\xFF", 4) + utf32(words, true) << words
+        << QByteArray("UTF-32BE");
+    QTest::newRow("utf-16le-without-mark")
+        << int(Prober::Universal) << utf16Le(russian) << russian << QByteArray("UTF-16LE");
+    QTest::newRow("ascii") << int(Prober::Universal) << words.toLatin1() << words
+                           << QByteArray("UTF-8");
+    QTest::newRow("empty-is-not-null")
+        << int(Prober::Universal) << QByteArray() << QStringLiteral("") << QByteArray("UTF-8");
+    QTest::newRow("invalid-utf-8-without-engine")
+        << int(Prober::Disabled)
+        << QByteArray("ab\xFF"
+                      "cd")
+        << QStringLiteral("ab") + fffd + QStringLiteral("cd") << QByteArray("UTF-8");
+    // Cut-off characters at the end: Qt's UTF codecs hold them back, the
+    // multi-byte ones drop them.
+    QTest::newRow("utf-8-cut-off") << int(Prober::Unicode) << russian.toUtf8() + "\xD0"
+                                   << russian + fffd << QByteArray("UTF-8");
+    QTest::newRow("utf-16le-odd-byte")
+        << int(Prober::Universal) << utf16Le(words) + 'x' << words + fffd << QByteArray("UTF-16LE");
+    QTest::newRow("shift-jis-cut-off")
+        << int(Prober::Japanese) << sjis + "\x82" << japanese + fffd << QByteArray("Shift_JIS");
+    QTest::newRow("euc-kr-cut-off")
+        << int(Prober::Korean) << heldOut("ko.EUC-KR.txt") + "\xB0"
+        << QString::fromUtf8(heldOut("ko.txt")) + fffd << QByteArray("EUC-KR");
+
+    QTest::newRow("rejected") << int(Prober::Unicode) << QByteArray("ab\xFF") << QString()
+                              << QByteArray("UTF-8");
+    QTest::newRow("ucs-4-2143-has-no-codec")
+        << int(Prober::Universal) << QByteArray("\x00\x00\xFF\xFE\x00\x00\x41\x00", 8) << QString()
+        << QByteArray("UCS-4-2143");
+}
+
+void TestTevEncodingProber::detectAndDecode()
+{
+    QFETCH(int, proberType);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoding);
+    QByteArray used = "unset";
+    QString why = QStringLiteral("unset");
+    const QString decoded
+        = Prober::detectAndDecode(data, Prober::ProberType(proberType), &used, &why);
+    QCOMPARE(used, encoding);
+    QCOMPARE(decoded.isNull(), text.isNull());
+    QCOMPARE(decoded, text);
+    QCOMPARE(why.isEmpty(), !text.isNull());
+    QCOMPARE(Prober::detectAndDecode(data, Prober::ProberType(proberType)), text);
+}
+
+// On whole text in the encoding it names, the decoded text is Qt's codec's.
+void TestTevEncodingProber::detectAndDecodeReadsAsQt()
+{
+    for (Prober::ProberType type : queryGroups) {
+        for (const auto &fixture : fixtures()) {
+            QByteArray used;
+            const QString decoded = Prober::detectAndDecode(fixture.second, type, &used);
+            QCOMPARE(used, Prober::detect(fixture.second, type).encoding);
+            QTextCodec *codec = QTextCodec::codecForName(used);
+            QVERIFY2(codec, used.constData());
+            const QString where = fixture.first + QLatin1Char('/') + groupName(type);
+            if (Prober::detect(fixture.second, type).state == Prober::Rejected)
+                QVERIFY2(decoded.isNull(), qPrintable(where));
+            else
+                QVERIFY2(decoded == codec->toUnicode(fixture.second), qPrintable(where));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTevEncodingProber)

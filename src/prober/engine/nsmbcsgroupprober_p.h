@@ -38,6 +38,10 @@ public:
     int activeCount() const { return m_activeCount; }
     // -1 while no child has been chosen.
     int leaderIndex() const { return m_leaderIndex; }
+    // Puts back a leader read with leaderIndex(), for a caller that asked
+    // confidence() or encoding() only to look: both may move the leader,
+    // which decides what encoding() names next.
+    void restoreLeaderIndex(int index) { m_leaderIndex = index; }
     int unicodeIndex() const { return m_unicodeIndex; }
 
 protected:

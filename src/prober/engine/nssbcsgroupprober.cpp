@@ -137,45 +137,57 @@ ProbeState nsSBCSGroupProber::feedChild(int index, const char *data, quint32 len
     return static_cast<nsSingleByteCharSetProber *>(child(index))->feed(m_pairs);
 }
 
+nsSBCSGroupProber::Standing nsSBCSGroupProber::standing()
+{
+    Standing s;
+    const int unicode = unicodeIndex();
+    for (int i = 0; i <= unicode; ++i) {
+        if (i == m_hebrewIndex || !isEnabled(i))
+            continue;
+        s.confidences[i] = child(i)->confidence();
+        s.best = std::max(s.best, s.confidences[i]);
+    }
+    if (s.best <= 0.0f || s.confidences[unicode] == s.best)
+        return s;
+    // The Hebrew pair stands as the better of its two probers, the logical
+    // one when they are equal.
+    s.hebrew = logicalHebrewIndex();
+    if (m_hebrewIndex >= 0 && s.confidences[visualHebrewIndex()] > s.confidences[s.hebrew])
+        s.hebrew = visualHebrewIndex();
+    for (int i = 0; i < unicode; ++i) {
+        if (m_hebrewIndex >= 0 && (i == m_hebrewIndex || i == visualHebrewIndex()))
+            continue;
+        const float c = m_hebrewIndex >= 0 && i == logicalHebrewIndex() ? s.confidences[s.hebrew]
+                                                                        : s.confidences[i];
+        if (c > 0.0f && c >= s.best - TieMargin)
+            s.tied.set(size_t(i));
+    }
+    return s;
+}
+
+ChildMask nsSBCSGroupProber::tiedChildren()
+{
+    return standing().tied;
+}
+
 float nsSBCSGroupProber::confidence()
 {
     if (state() != ProbeState::Searching)
         return GroupProber::confidence();
-    const int unicode = unicodeIndex();
-    float confidences[MaxGroupChildren] = {};
-    float best = 0.0f;
-    for (int i = 0; i <= unicode; ++i) {
-        if (i == m_hebrewIndex || !isEnabled(i))
-            continue;
-        confidences[i] = child(i)->confidence();
-        best = std::max(best, confidences[i]);
-    }
+    const Standing s = standing();
     // When no child rises above 0.0 the earlier leader stands.
-    if (best <= 0.0f)
+    if (s.best <= 0.0f)
         return 0.0f;
-    if (confidences[unicode] == best) {
+    const int unicode = unicodeIndex();
+    if (s.confidences[unicode] == s.best) {
         setLeaderIndex(unicode);
-        return best;
+        return s.best;
     }
-    // The Hebrew pair stands as the better of its two probers, the logical
-    // one when they are equal.
-    int hebrew = logicalHebrewIndex();
-    if (m_hebrewIndex >= 0 && confidences[visualHebrewIndex()] > confidences[hebrew])
-        hebrew = visualHebrewIndex();
-    ChildMask tied;
-    for (int i = 0; i < unicode; ++i) {
-        if (m_hebrewIndex >= 0 && (i == m_hebrewIndex || i == visualHebrewIndex()))
-            continue;
-        const float c = m_hebrewIndex >= 0 && i == logicalHebrewIndex() ? confidences[hebrew]
-                                                                        : confidences[i];
-        if (c > 0.0f && c >= best - TieMargin)
-            tied.set(size_t(i));
-    }
-    int leader = preferred(tied, hebrew);
+    int leader = preferred(s.tied, s.hebrew);
     if (m_hebrewIndex >= 0 && leader == logicalHebrewIndex())
-        leader = hebrew;
+        leader = s.hebrew;
     setLeaderIndex(leader);
-    return confidences[leader];
+    return s.confidences[leader];
 }
 
 } // namespace tevencodingprober

@@ -54,10 +54,26 @@ public:
     ProbeState feed(const char *data, quint32 length) override;
     float confidence() override;
 
+    // The single-byte children that confidence() counts as tied for the
+    // best, the Hebrew pair as its logical prober, weighed as confidence()
+    // weighs them while searching; none while no child is above 0.0 or
+    // Unicode has the best.
+    ChildMask tiedChildren();
+
 protected:
     ProbeState feedChild(int index, const char *data, quint32 length) override;
 
 private:
+    // What confidence() weighs: each enabled child's confidence but the
+    // Hebrew prober's, the best of them, and the children tied for it.
+    struct Standing {
+        float confidences[MaxGroupChildren] = {};
+        float best = 0.0f;
+        int hebrew = -1; // the Hebrew model prober that stands for the pair
+        ChildMask tied;
+    };
+    Standing standing();
+
     // Of the single-byte children in mask, the one the tie rule prefers.
     int preferred(const ChildMask &mask, int hebrew) const;
 

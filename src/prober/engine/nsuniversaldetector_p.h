@@ -47,6 +47,13 @@ public:
     nsCharSetProber *child(int index) const { return m_children[index]; }
     // Null unless the data is EscapedSevenBit, or was before reset().
     nsEscCharSetProber *escapeProber() const { return m_escapeProber; }
+    // The answer once an identification or pure 7-bit data has fixed it;
+    // null while the children's confidences decide.
+    const char *detectedEncoding() const { return m_detectedEncoding; }
+    // The first of the most confident children, if it is confident enough to
+    // answer; null otherwise. Asks the groups for their confidence, which
+    // moves their leaders.
+    nsCharSetProber *answeringChild();
 
 private:
     Q_DISABLE_COPY(nsUniversalDetector)
@@ -54,10 +61,6 @@ private:
     void scanInputKind(const char *data, quint32 length);
     void switchInputKind(InputKind kind);
     ProbeState feedChildren(const char *data, quint32 length);
-    // The first of the most confident children, if it is confident enough to
-    // answer; null otherwise.
-    nsCharSetProber *answeringChild();
-
     InputKind m_inputKind = InputKind::PlainSevenBit;
     bool m_finished = false;
     bool m_sawInput = false;
