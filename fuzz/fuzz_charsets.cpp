@@ -129,9 +129,12 @@ void fuzzEntities(const QString &text)
                 "resolveEntities differs from the plain resolver", text.toUtf8());
 
     if (!text.isEmpty()) {
-        const QString e = TevCharsets::toEntity(text.at(0));
-        fuzz::check(e == QString::asprintf("&#0x%x;", unsigned(text.at(0).unicode())),
-                    "toEntity form", text.toUtf8());
+        const QChar c = text.at(0);
+        const QString e = TevCharsets::toEntity(c);
+        fuzz::check(e == QString::asprintf("&#x%x;", unsigned(c.unicode())), "toEntity form",
+                    text.toUtf8());
+        fuzz::check(c.isNull() || TevCharsets::resolveEntities(e) == QString(c),
+                    "toEntity does not read back", text.toUtf8());
     }
 }
 

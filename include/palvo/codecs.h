@@ -4,7 +4,9 @@
 #include <palvo/palvo_export.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QVector>
 
 /**
  * @file
@@ -123,7 +125,10 @@ private:
  * [@p dcursor, @p dend) and advances both cursors; output that does not fit
  * is held (at most 8 bytes) and written by the next call. Input may come in
  * chunks of any size without changing the output. After complete() further
- * input is ignored.
+ * input is ignored. The bytes between the returned @p dcursor and @p dend
+ * may have been overwritten: the wide paths store whole words into that
+ * room. Nothing at or past @p dend is written, nothing at or past @p send
+ * is read.
  *
  * An encoder is used by one thread at a time; separate encoders may run on
  * different threads at once.
@@ -392,6 +397,100 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);
  * @return the header-ready bytes; empty for empty @p headerText
  */
 PALVO_EXPORT QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &charset);
+
+/**
+ * Encodes @p headerText as the body of an unstructured header field
+ * (Subject, Comments, X- fields) and folds it: the result follows
+ * "FIELD: " as it stands, its lines joined by @p newline.
+ *
+ * The charset, its label, the Q or B choice and the region to encode are
+ * chosen as encodeRFC2047String() chooses them: the space-separated words
+ * from the first to the last that hold a character beyond ASCII, ESC, CR or
+ * LF, and also those holding "=?", which would read as an encoded-word, and
+ * those too long for a line of their own (998 characters). The region is cut
+ * at character boundaries into encoded-words of at most 75 characters, each
+ * of which a reader can convert on its own (ISO-2022-JP words end in ASCII).
+ * The spaces between the region's words and spaces that end the text go into
+ * the encoded-words; the other spaces of the text stay as they are, and
+ * encoded-words are separated from each other by one space or a line break
+ * and a space.
+ *
+ * Folding goes before a space: no line that holds an encoded-word is longer
+ * than 76 characters, the first line counted with "FIELD: ", and a line of
+ * plain words no longer than 78, except that a plain word too long for that
+ * stands whole on a line of its own and that a run of spaces is not split
+ * over lines. When @p fieldNameLength leaves no room for an encoded-word on
+ * the first line, the result starts with a line break (a reader drops the
+ * blank after the colon as usual). Unfolded with unfoldHeader() and decoded
+ * with decodeRFC2047String(), the result gives @p headerText back, and it
+ * never holds a CR or LF of the text.
+ *
+ * Fallbacks, not errors, as with encodeRFC2047String(): a charset that does
+ * not resolve is replaced by the locale's; UTF-8, labelled "UTF-8", replaces
+ * a charset that cannot represent the text, one that does not write ASCII as
+ * itself (UTF-16, UTF-32, UCS-2, UTF-7, HZ, ISO-2022-KR, EBCDIC), a label
+ * that leaves no room for a word (over 56 characters), and a charset whose
+ * words would not read back as the text when a reader converts adjacent
+ * words together (as SCSU's may, since it carries state from one word into
+ * the next; the result is decoded once to find out).
+ *
+ * Thread-safe: it shares only the locked charset lookup.
+ *
+ * @param headerText the text of the field body
+ * @param charset the charset to write the text in, as for encodeRFC2047String()
+ * @param fieldNameLength the length of the field name, without ": "; a
+ *        negative value counts as 0
+ * @param newline the line break between folded lines
+ * @return the folded body; empty for empty @p headerText
+ */
+PALVO_EXPORT QByteArray encodeRFC2047Header(const QString &headerText, const QByteArray &charset,
+                                            int fieldNameLength,
+                                            Codec::NewlineType newline = Codec::CrLf);
+
+/**
+ * Unfolds a header field (RFC 5322 2.2.3): removes every CR LF or LF that
+ * is followed by a space or a tab and keeps that space or tab. Other line
+ * breaks, and one at the very end, stay.
+ *
+ * @return the unfolded bytes; @p header itself when it holds no fold
+ */
+PALVO_EXPORT QByteArray unfoldHeader(const QByteArray &header);
+
+/**
+ * The parameters of a Content-Type or Content-Disposition field, in order,
+ * each as its lower-cased name and its decoded value.
+ *
+ * @p parameters is the part of the field body after its first ";", unfolded
+ * or not. Parameters are separated by ";" and written name=value, the value
+ * a token or a quoted string (backslash escapes removed); white space and
+ * comments around the pieces are skipped. RFC 2231 forms are joined and
+ * decoded: the sections name*0, name*1, ... (a trailing "*" marks a
+ * percent-encoded section) in numeric order up to the first missing number,
+ * whatever their order in the field; "name*" is a section 0 of its own. The
+ * charset and language come from section 0 only ("charset'language'text"),
+ * and the language is dropped. The first of duplicate sections, or of
+ * duplicate plain parameters, wins; the RFC 2231 form of a name wins over
+ * its plain form and takes the place of the first of them.
+ *
+ * Values are converted to text thus: with the declared charset, resolved
+ * through TevCharsets; with Latin-1 when that charset does not resolve;
+ * without a declared charset, as UTF-8 when they are valid UTF-8 and as
+ * Latin-1 otherwise. A quoted plain value that holds "=?" is decoded with
+ * decodeRFC2047String(), a leniency for what common mailers write, though
+ * RFC 2047 5 forbids encoded-words there.
+ *
+ * Not errors, each of these is skipped: a piece without "=" or with an
+ * empty name, and a name whose section 0 is missing (its plain form is kept
+ * if it has one). An unclosed quoted string ends with the input; a "%" not
+ * followed by two hexadecimal digits stays as it is. Section numbers with a
+ * leading zero or above 99999 name no section and keep the name as written.
+ *
+ * Thread-safe: it shares only the locked charset lookup.
+ *
+ * @return the parameters; empty when there are none
+ */
+PALVO_EXPORT QVector<QPair<QByteArray, QString>>
+decodeRFC2231Parameters(const QByteArray &parameters);
 
 } // namespace Palvo
 

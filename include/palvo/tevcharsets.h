@@ -148,7 +148,13 @@ public:
      */
     static QChar fromEntity(const QString &str, int &len);
 
-    /** The numeric reference "&#0x%x;" of @p ch ("&#0x41;" for "A"). */
+    /**
+     * The hexadecimal numeric reference of @p ch, in lower case: "&#x41;"
+     * for "A", "&#x20ac;" for U+20AC. resolveEntities() reads it back for
+     * every code unit but U+0000 (and fromEntity() its inner part, "#x41").
+     * It is a valid HTML or XML reference only for the characters those
+     * allow: not for U+0000, other control characters or a lone surrogate.
+     */
     static QString toEntity(const QChar &ch);
 
     /**

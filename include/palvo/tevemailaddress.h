@@ -234,8 +234,13 @@ PALVO_EXPORT bool extractEmailAddressAndName(const QString &address, QString &ma
 
 /**
  * Whether two texts name the same address as extractEmailAddressAndName()
- * reads them, and with @p matchName also the same name. Comparison is exact
- * (case-sensitive); two texts without an address compare equal.
+ * reads them, and with @p matchName also the same name. The addresses are
+ * compared exactly up to and including the separating "@" and after it
+ * without regard to ASCII case: "a@Example.org" and "a@example.org" are the
+ * same, "Ab@c.d" and "ab@c.d" are not, and neither are "BÜCHER.de" and
+ * "bücher.de" (no IDN conversion either: "a@bücher.de" and
+ * "a@xn--bcher-kva.de" differ). Addresses without a separating "@" and
+ * names compare exactly; two texts without an address compare equal.
  */
 PALVO_EXPORT bool compareEmail(const QString &email1, const QString &email2, bool matchName);
 

@@ -304,6 +304,8 @@ public:
      * unassigned as C1 controls (0x98 of windows-1251 as U+0098); those pass
      * as such. Without an engine (Disabled, values outside 0..18) the data
      * is decoded as UTF-8.
+     * @param data the whole text, not kept after the call
+     * @param proberType the language group to detect with
      * @param encoding if not null, set to the encoding detected, also on
      *        failure
      * @param errorString if not null, set to why it failed (in English, for

@@ -95,7 +95,7 @@ QChar TevCharsets::fromEntity(const QString &str, int &len)
 
 QString TevCharsets::toEntity(const QChar &ch)
 {
-    return QString::asprintf("&#0x%x;", unsigned(ch.unicode()));
+    return QString::asprintf("&#x%x;", unsigned(ch.unicode()));
 }
 
 QString TevCharsets::resolveEntities(const QString &text)

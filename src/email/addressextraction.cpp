@@ -73,10 +73,15 @@ QString firstEmailAddress(const QString &addresses)
     return firstEmailAddress(addresses, errorMessage);
 }
 
-bool extractEmailAddressAndName(const QString &address, QString &mail, QString &name)
+namespace {
+
+// extractEmailAddressAndName(), also telling where in @p mail the separating
+// "@" stands (-1 for none): compareEmail() folds case only after it.
+bool extractMailAndName(const QString &address, QString &mail, QString &name, int &separator)
 {
     name.clear();
     mail.clear();
+    separator = -1;
 
     const QChar *const text = address.constData();
     const int size = address.size();
@@ -163,6 +168,9 @@ bool extractEmailAddressAndName(const QString &address, QString &mail, QString &
         mail = mail.simplified();
         if (mail.isEmpty())
             return false;
+        // The local part is simplified already, so the final simplification
+        // below leaves everything up to the "@" where it is.
+        separator = mail.size();
         mail.append(QLatin1Char('@'));
 
         // Forwards from the "@": the domain until a ">" is passed, then more
@@ -228,15 +236,49 @@ bool extractEmailAddressAndName(const QString &address, QString &mail, QString &
     return !name.isEmpty() && !mail.isEmpty();
 }
 
+inline ushort asciiLower(ushort c)
+{
+    return c >= 'A' && c <= 'Z' ? ushort(c + 0x20) : c;
+}
+
+// Domain names are case-insensitive (RFC 1035 2.3.3), but only for ASCII
+// letters: other characters are left to IDN, which this does not apply.
+bool sameDomain(const QChar *a, const QChar *b, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (asciiLower(a[i].unicode()) != asciiLower(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool extractEmailAddressAndName(const QString &address, QString &mail, QString &name)
+{
+    int separator = -1;
+    return extractMailAndName(address, mail, name, separator);
+}
+
 bool compareEmail(const QString &email1, const QString &email2, bool matchName)
 {
     QString mail1;
     QString name1;
     QString mail2;
     QString name2;
-    extractEmailAddressAndName(email1, mail1, name1);
-    extractEmailAddressAndName(email2, mail2, name2);
-    return mail1 == mail2 && (!matchName || name1 == name2);
+    int separator1 = -1;
+    int separator2 = -1;
+    extractMailAndName(email1, mail1, name1, separator1);
+    extractMailAndName(email2, mail2, name2, separator2);
+    if (matchName && name1 != name2)
+        return false;
+    if (separator1 < 0 || separator1 != separator2 || mail1.size() != mail2.size())
+        return mail1 == mail2;
+    // The local part may be case-sensitive (RFC 5321 2.4), so it stays exact.
+    const int domain = separator1 + 1;
+    return QStringView(mail1).left(domain) == QStringView(mail2).left(domain)
+        && sameDomain(mail1.constData() + domain, mail2.constData() + domain,
+                      mail1.size() - domain);
 }
 
 } // namespace TevEmailAddress

@@ -885,4 +885,474 @@ QByteArray encodeRFC2047String(const QString &headerText, const QByteArray &char
     return result;
 }
 
+namespace {
+
+// RFC 2047 2: an encoded-word has at most 75 characters, and a line that
+// holds one at most 76. RFC 5322 2.1.1: other lines should stay within 78
+// and must stay within 998.
+constexpr int maxWordLength = 75;
+constexpr int maxEncodedLineLength = 76;
+constexpr int maxPlainLineLength = 78;
+constexpr int maxLineLength = 998;
+// "=?", "?Q?" or "?B?", "?=".
+constexpr int wordOverhead = 7;
+// The most one character takes in a word: four UTF-8 bytes in Q, or a
+// double-byte character between ISO-2022-JP's escape sequences in B. A
+// longer label would leave no room for some characters.
+constexpr int maxCharacterCost = 12;
+constexpr int maxFoldingLabelLength = maxWordLength - wordOverhead - maxCharacterCost;
+
+inline bool isQLiteral(uchar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+}
+
+// Characters that put a word into the encoded region: those the charset
+// writes in 8-bit bytes (all beyond ASCII, in every charset the folding
+// encoder keeps), ESC, CR and LF.
+inline bool isSpecialChar(ushort c)
+{
+    return c >= 0x80 || c == 27 || c == '\r' || c == '\n';
+}
+
+// ISO-2022-JP leaves each designation in force until the next one, and
+// Qt's codec ends a text without going back to ASCII. Every word is read on
+// its own, and after the last one the header goes on in ASCII, so each word
+// must end in ASCII. The shifting ISO-2022 charsets (CN) likewise end a
+// word shifted in.
+void endIso2022InAscii(QByteArray &bytes)
+{
+    const int esc = bytes.lastIndexOf('\x1b');
+    if (esc >= 0 && esc + 2 < bytes.size()) {
+        const char a = bytes.at(esc + 1);
+        const char b = bytes.at(esc + 2);
+        const bool g0ToAscii = a == '(' && (b == 'B' || b == 'J');
+        const bool g0Designation
+            = a == '(' || (a == '$' && (b == '@' || b == 'A' || b == 'B' || b == '('));
+        if (g0Designation && !g0ToAscii)
+            bytes += "\x1b(B";
+    }
+    const int shiftOut = bytes.lastIndexOf('\x0e');
+    if (shiftOut >= 0 && bytes.indexOf('\x0f', shiftOut) < 0)
+        bytes += '\x0f';
+}
+
+// The charset a folded header is written in.
+struct FoldingCharset {
+    QTextCodec *codec = nullptr; // null: UTF-8 without Qt's codecs (at exit)
+    QByteArray label;
+    bool useQ = false;
+    bool isUtf8 = false;
+    bool isIso2022 = false;
+};
+
+FoldingCharset utf8FoldingCharset()
+{
+    FoldingCharset utf8;
+    utf8.codec = QTextCodec::codecForMib(106);
+    utf8.label = QByteArrayLiteral("UTF-8");
+    utf8.isUtf8 = true;
+    return utf8;
+}
+
+// The codec and label as encodeRFC2047String() chooses them, except that a
+// label too long for a word gives UTF-8. @p regionBytes receives the
+// region's bytes when the charset is UTF-8.
+FoldingCharset chooseFoldingCharset(const QString &region, const QByteArray &charset,
+                                    QByteArray &regionBytes)
+{
+    FoldingCharset chosen;
+    bool ok = false;
+    chosen.codec = resolveCharset(charset, ok);
+    if (!ok || !chosen.codec) {
+        chosen.codec = QTextCodec::codecForLocale();
+        if (chosen.codec)
+            chosen.label = chosen.codec->name();
+    } else if (charset.isEmpty() || isUnsafeLabel(charset)) {
+        chosen.label = chosen.codec->name();
+    } else {
+        chosen.label = charset;
+    }
+    bool useUtf8 = !chosen.codec || chosen.label.size() > maxFoldingLabelLength
+        || !writesAsciiAsItself(chosen.codec);
+    if (!useUtf8) {
+        // Only the region meets the codec: the text outside it is ASCII.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        regionBytes = chosen.codec->fromUnicode(region.constData(), region.size(), &state);
+        useUtf8 = state.invalidChars > 0;
+        chosen.isUtf8 = chosen.codec->mibEnum() == 106;
+    }
+    if (useUtf8) {
+        chosen = utf8FoldingCharset();
+        // Without any codec (Qt deletes them at exit) UTF-8 still works.
+        regionBytes = chosen.codec ? chosen.codec->fromUnicode(region) : region.toUtf8();
+    }
+    chosen.useQ = chosen.label.contains("8859-");
+    chosen.isIso2022
+        = !chosen.isUtf8 && chosen.codec && chosen.codec->name().toUpper().startsWith("ISO-2022");
+    return chosen;
+}
+
+int encodedTextLength(const char *begin, const char *end, bool useQ)
+{
+    if (!useQ)
+        return int((end - begin + 2) / 3 * 4);
+    int length = 0;
+    for (const char *p = begin; p != end; ++p)
+        length += isQLiteral(uchar(*p)) ? 1 : 3;
+    return length;
+}
+
+// Cuts the encoded region into words as the lines ask for them.
+class RegionWords
+{
+public:
+    RegionWords(const QString &region, const QByteArray &regionBytes, const FoldingCharset &charset)
+        : m_region(region)
+        , m_bytes(regionBytes)
+        , m_charset(charset)
+    { }
+
+    bool atEnd() const
+    {
+        return m_charset.isUtf8 ? m_bytePos >= m_bytes.size() : m_pos >= m_region.size();
+    }
+
+    // Less room than this is not worth a word: a third of a full one.
+    int minimumRoom() const
+    {
+        const int overhead = wordOverhead + m_charset.label.size();
+        return overhead + (maxWordLength - overhead) / 3;
+    }
+
+    // The next word, of at most @p room characters; empty when not even
+    // one character fits, unless @p force, which takes one anyway.
+    QByteArray next(int room, bool force)
+    {
+        const int payload = room - wordOverhead - m_charset.label.size();
+        return m_charset.isUtf8 ? nextUtf8(payload, force) : nextConverted(payload, force);
+    }
+
+private:
+    void appendWord(QByteArray &word, const char *begin, const char *end) const
+    {
+        word.reserve(wordOverhead + m_charset.label.size()
+                     + encodedTextLength(begin, end, m_charset.useQ));
+        word += "=?";
+        word += m_charset.label;
+        if (m_charset.useQ) {
+            word += "?Q?";
+            appendQEncoded(word, begin, end);
+        } else {
+            word += "?B?";
+            word += QByteArray::fromRawData(begin, int(end - begin)).toBase64();
+        }
+        word += "?=";
+    }
+
+    // UTF-8: cut the bytes converted once, never inside a sequence.
+    QByteArray nextUtf8(int payload, bool force)
+    {
+        const char *const bytes = m_bytes.constData();
+        const int size = m_bytes.size();
+        const int begin = m_bytePos;
+        int end = begin;
+        if (m_charset.useQ) {
+            for (int cost = 0; end < size; ++end) {
+                cost += isQLiteral(uchar(bytes[end])) ? 1 : 3;
+                if (cost > payload)
+                    break;
+            }
+        } else {
+            end = begin + int(std::min<qint64>(size - begin, std::max(payload, 0) / 4 * 3));
+        }
+        while (end > begin && end < size && (uchar(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == begin) {
+            if (!force)
+                return QByteArray();
+            for (++end; end < size && (uchar(bytes[end]) & 0xC0) == 0x80; ++end) { }
+        }
+        m_bytePos = end;
+        QByteArray word;
+        appendWord(word, bytes + begin, bytes + end);
+        return word;
+    }
+
+    QByteArray convert(int begin, int end) const
+    {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        QByteArray bytes
+            = m_charset.codec->fromUnicode(m_region.constData() + begin, end - begin, &state);
+        if (m_charset.isIso2022)
+            endIso2022InAscii(bytes);
+        return bytes;
+    }
+
+    // A code-point boundary at or before @p end and after @p begin, if any.
+    int boundaryBefore(int begin, int end) const
+    {
+        if (end < m_region.size() && end > begin + 1 && m_region.at(end).isLowSurrogate()
+            && m_region.at(end - 1).isHighSurrogate())
+            --end;
+        return end;
+    }
+
+    // Other charsets: each word is converted on its own, so that it starts
+    // in the charset's initial state, and the longest prefix that fits is
+    // found by bisection (a character takes at least one byte).
+    QByteArray nextConverted(int payload, bool force)
+    {
+        const int begin = m_pos;
+        const int left = m_region.size() - begin;
+        const int maxBytes = m_charset.useQ ? payload : std::max(payload, 0) / 4 * 3;
+        int good = begin;
+        QByteArray goodBytes;
+        int low = 1;
+        int high = std::min(left, 2 * std::max(maxBytes, 0));
+        while (low <= high) {
+            const int mid = low + (high - low) / 2;
+            const int end = boundaryBefore(begin, begin + mid);
+            QByteArray bytes = convert(begin, end);
+            if (encodedTextLength(bytes.constBegin(), bytes.constEnd(), m_charset.useQ)
+                <= payload) {
+                if (end > good) {
+                    good = end;
+                    goodBytes = std::move(bytes);
+                }
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        if (good == begin) {
+            if (!force)
+                return QByteArray();
+            good = begin + (m_region.at(begin).isHighSurrogate() && left > 1 ? 2 : 1);
+            goodBytes = convert(begin, good);
+        }
+        m_pos = good;
+        QByteArray word;
+        appendWord(word, goodBytes.constBegin(), goodBytes.constEnd());
+        return word;
+    }
+
+    const QString &m_region;
+    const QByteArray &m_bytes;
+    const FoldingCharset &m_charset;
+    int m_pos = 0; // in m_region
+    int m_bytePos = 0; // in m_bytes
+};
+
+// Writes the folded body line by line.
+class FoldedWriter
+{
+public:
+    FoldedWriter(int fieldNameLength, Codec::NewlineType newline, int sizeHint)
+        : m_newline(newline == Codec::CrLf ? "\r\n" : "\n")
+        , m_column(std::max(fieldNameLength, 0) + 2) // "FIELD: "
+    {
+        m_out.reserve(sizeHint);
+    }
+
+    // Plain @p word after the spaces @p spaces (none only at the start),
+    // with @p trailing spaces after it that end the text. A fold goes
+    // before the last of those spaces, when the word would not fit
+    // otherwise.
+    void plain(QStringView spaces, QStringView word, int trailing)
+    {
+        const int limit = m_lineHasWord ? maxEncodedLineLength : maxPlainLineLength;
+        if (!m_out.isEmpty() && !word.isEmpty() && !spaces.isEmpty()
+            && m_column + spaces.size() + word.size() + trailing > limit) {
+            appendLatin1(spaces.chopped(1));
+            fold();
+            spaces = spaces.right(1);
+        }
+        appendLatin1(spaces);
+        appendLatin1(word);
+    }
+
+    // The encoded region, after the plain spaces @p spaces.
+    void encoded(QStringView spaces, RegionWords &words)
+    {
+        bool first = true;
+        while (!words.atEnd()) {
+            const int separator = first ? int(spaces.size()) : 1;
+            const int room = std::min(maxWordLength, maxEncodedLineLength - m_column - separator);
+            // A sliver of a word at the end of a line helps no reader.
+            QByteArray word;
+            if (room >= words.minimumRoom() || m_out.isEmpty())
+                word = words.next(room, false);
+            if (word.isEmpty()) {
+                // The last of the spaces before the region serves as the
+                // fold's, except at the start of the body, where a reader
+                // drops the fold's blank with the one after the colon.
+                const bool atStart = m_out.isEmpty();
+                if (first && !atStart && !spaces.isEmpty())
+                    appendLatin1(spaces.chopped(1));
+                fold();
+                m_out += ' ';
+                m_column = 1;
+                if (first && atStart)
+                    appendLatin1(spaces);
+                // A line that holds nothing but its fold's space takes a
+                // word however long its first character is.
+                word = words.next(std::min(maxWordLength, maxEncodedLineLength - m_column), true);
+            } else if (first) {
+                appendLatin1(spaces);
+            } else {
+                m_out += ' ';
+                ++m_column;
+            }
+            m_out += word;
+            m_column += word.size();
+            m_lineHasWord = true;
+            first = false;
+        }
+    }
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    void fold()
+    {
+        m_out += m_newline;
+        m_column = 0;
+        m_lineHasWord = false;
+    }
+
+    void appendLatin1(QStringView text)
+    {
+        const int start = m_out.size();
+        m_out.resize(start + text.size());
+        char *out = m_out.data() + start;
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+        m_column += int(text.size());
+    }
+
+    QByteArray m_out;
+    const char *const m_newline;
+    int m_column;
+    bool m_lineHasWord = false;
+};
+
+struct PlainWord {
+    int spacesBegin; // the spaces before the word
+    int begin;
+    int end;
+};
+
+// Spaces that end the text after its last plain word, which stay on that
+// word's line.
+int trailingSpaces(const QVector<PlainWord> &words, int i)
+{
+    if (i + 2 != words.size())
+        return 0;
+    const PlainWord &last = words.last();
+    return last.begin == last.end ? last.end - last.spacesBegin : 0;
+}
+
+QByteArray foldHeader(const QString &text, const QVector<PlainWord> &words, int firstEncoded,
+                      int lastEncoded, const FoldingCharset &charset, const QString &region,
+                      const QByteArray &regionBytes, int fieldNameLength,
+                      Codec::NewlineType newline)
+{
+    const QStringView all(text);
+    FoldedWriter writer(fieldNameLength, newline, text.size() + text.size() / 2 + 16);
+    const auto plain = [&](int i) {
+        const PlainWord &w = words.at(i);
+        writer.plain(all.mid(w.spacesBegin, w.begin - w.spacesBegin),
+                     all.mid(w.begin, w.end - w.begin), trailingSpaces(words, i));
+    };
+    const int plainBefore = firstEncoded < 0 ? int(words.size()) : firstEncoded;
+    for (int i = 0; i < plainBefore; ++i)
+        plain(i);
+    if (firstEncoded < 0)
+        return writer.take();
+    RegionWords regionWords(region, regionBytes, charset);
+    const PlainWord &first = words.at(firstEncoded);
+    writer.encoded(all.mid(first.spacesBegin, first.begin - first.spacesBegin), regionWords);
+    for (int i = lastEncoded + 1; i < words.size(); ++i)
+        plain(i);
+    return writer.take();
+}
+
+} // namespace
+
+QByteArray encodeRFC2047Header(const QString &headerText, const QByteArray &charset,
+                               int fieldNameLength, Codec::NewlineType newline)
+{
+    if (headerText.isEmpty())
+        return QByteArray();
+    fieldNameLength = std::max(fieldNameLength, 0);
+
+    // The text as words between runs of spaces; a word of spaces only ends
+    // the text when it ends in spaces.
+    QVector<PlainWord> words;
+    int firstEncoded = -1;
+    int lastEncoded = -1;
+    const QChar *const chars = headerText.constData();
+    const int size = headerText.size();
+    for (int i = 0; i < size;) {
+        PlainWord word;
+        word.spacesBegin = i;
+        while (i < size && chars[i] == QLatin1Char(' '))
+            ++i;
+        word.begin = i;
+        bool special = false;
+        for (; i < size && chars[i] != QLatin1Char(' '); ++i) {
+            const ushort c = chars[i].unicode();
+            // A plain "=?" would read as the start of an encoded-word.
+            special = special || isSpecialChar(c)
+                || (c == '=' && i + 1 < size && chars[i + 1] == QLatin1Char('?'));
+        }
+        word.end = i;
+        // A plain word must fit on a line of its own.
+        const int ownLine = word.spacesBegin == 0 ? fieldNameLength + 2 : 1;
+        special = special || ownLine + (word.end - word.begin) > maxLineLength;
+        if (special) {
+            if (firstEncoded < 0)
+                firstEncoded = words.size();
+            lastEncoded = words.size();
+        }
+        words.append(word);
+    }
+
+    QString region;
+    QByteArray regionBytes;
+    FoldingCharset chosen;
+    if (firstEncoded >= 0) {
+        // White space after the last encoded word would be dropped by a
+        // reader, unless it goes into the word.
+        bool onlyWhiteSpaceAfter = true;
+        for (int i = words.at(lastEncoded).end; i < size && onlyWhiteSpaceAfter; ++i)
+            onlyWhiteSpaceAfter
+                = chars[i].unicode() < 0x80 && isWhiteSpace(char(chars[i].unicode()));
+        if (onlyWhiteSpaceAfter)
+            lastEncoded = words.size() - 1;
+        const int regionBegin = words.at(firstEncoded).begin;
+        const int regionEnd = words.at(lastEncoded).end;
+        region = headerText.mid(regionBegin, regionEnd - regionBegin);
+        chosen = chooseFoldingCharset(region, charset, regionBytes);
+    }
+    QByteArray folded = foldHeader(headerText, words, firstEncoded, lastEncoded, chosen, region,
+                                   regionBytes, fieldNameLength, newline);
+    if (firstEncoded < 0 || chosen.isUtf8)
+        return folded;
+
+    // Some charsets keep state from one word into the next (SCSU's
+    // windows), while a reader converts adjacent words of one charset
+    // together; what would not read back is written in UTF-8.
+    QByteArray unfolded = unfoldHeader(folded);
+    if (folded.startsWith(newline == Codec::CrLf ? "\r\n" : "\n"))
+        unfolded.remove(0, 1);
+    if (decodeRFC2047String(unfolded, nullptr, QByteArrayLiteral("UTF-8")) == headerText)
+        return folded;
+    chosen = utf8FoldingCharset();
+    regionBytes = chosen.codec ? chosen.codec->fromUnicode(region) : region.toUtf8();
+    return foldHeader(headerText, words, firstEncoded, lastEncoded, chosen, region, regionBytes,
+                      fieldNameLength, newline);
+}
+
 } // namespace Palvo

@@ -211,17 +211,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("unit");
         QTest::addColumn<QString>("entity");
-        QTest::newRow("A") << 0x41 << "&#0x41;";
-        QTest::newRow("euro") << 0x20AC << "&#0x20ac;";
-        QTest::newRow("nul") << 0 << "&#0x0;";
-        QTest::newRow("ffff") << 0xFFFF << "&#0xffff;";
+        QTest::newRow("A") << 0x41 << "&#x41;";
+        QTest::newRow("euro") << 0x20AC << "&#x20ac;";
+        QTest::newRow("nul") << 0 << "&#x0;";
+        QTest::newRow("ffff") << 0xFFFF << "&#xffff;";
     }
     void toEntity()
     {
         QFETCH(int, unit);
         QFETCH(QString, entity);
         QCOMPARE(TevCharsets::toEntity(QChar(unit)), entity);
-        QCOMPARE(TevCharsets::fromEntity(entity), QChar(0)); // not read back
+        // The inner part is what fromEntity() reads.
+        QCOMPARE(TevCharsets::fromEntity(entity.mid(1, entity.size() - 2)), QChar(unit));
+    }
+
+    // Regression: the reference was written "&#0x41;", which neither HTML
+    // parsers nor resolveEntities() read as "A".
+    void toEntityReadsBack()
+    {
+        for (int unit = 1; unit <= 0xFFFF; ++unit) {
+            const QChar c = QChar(ushort(unit));
+            if (TevCharsets::resolveEntities(TevCharsets::toEntity(c)) != QString(c))
+                QFAIL(qPrintable(QString::asprintf("U+%04X does not read back", unit)));
+        }
     }
 
     void resolveEntities_data()

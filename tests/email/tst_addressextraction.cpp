@@ -228,6 +228,23 @@ void TestAddressExtraction::compareEmail_data()
                                     << "ab@c.d" << false << false;
     QTest::newRow("no-addresses") << "x"
                                   << "y" << true << false;
+    QTest::newRow("domain-ascii-case") << "Ann <a@Example.ORG>"
+                                       << "Ann <a@example.org>" << true << true;
+    QTest::newRow("domain-case-name-exact") << "Ann <a@Example.org>"
+                                            << "ann <a@example.org>" << true << false;
+    QTest::newRow("domain-non-ascii-exact") << "a@BÜCHER.de"
+                                            << "a@bÜcher.de" << true << true;
+    QTest::newRow("domain-non-ascii-case") << "a@BÜCHER.de"
+                                           << "a@bücher.de" << false << false;
+    QTest::newRow("no-idn-conversion") << "a@bücher.de"
+                                       << "a@xn--bcher-kva.de" << false << false;
+    QTest::newRow("quoted-at-in-local-part") << "\"A@B\"@c.d"
+                                             << "\"a@b\"@C.D" << false << false;
+    QTest::newRow("quoted-at-local-part-exact") << "\"A@B\"@c.d"
+                                                << "\"A@B\"@C.D" << true << true;
+    // No separating "@" (it is the first character): compared exactly.
+    QTest::newRow("without-separator-exact") << "@x <y@Z>"
+                                             << "@x <y@z>" << false << false;
 }
 
 void TestAddressExtraction::compareEmail()

@@ -49,7 +49,8 @@ Run runPalvo(const QStringList &args, const QByteArray &input = QByteArray(),
 }
 
 const char *const commands[] = {"encode",   "decode", "base45-decode", "charsets", "charset",
-                                "entities", "header", "address",       "mailto",   "detect"};
+                                "entities", "header", "address",       "mailto",   "detect",
+                                "convert"};
 
 // Every "--option" word of @p text.
 QStringList optionsIn(const QString &text)
@@ -93,6 +94,14 @@ private slots:
     void repeatedWarningsFloodStderr();
     void fullStdoutExitsZero_data();
     void fullStdoutExitsZero();
+    void optionEqualsForm_data();
+    void optionEqualsForm();
+    void codecFileOperands();
+    void decodeStrict_data();
+    void decodeStrict();
+    void headerWholeFields_data();
+    void headerWholeFields();
+    void manPageSections();
 };
 
 void TestPalvoCli::commandHelp_data()
@@ -182,6 +191,14 @@ void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
     QTest::newRow("header-decode-option")
         << QStringList {"header", "decode", "--charset", "x"}
         << QStringList {"\"--charset\"", "--default-charset", "--ignore-declared"};
+    QTest::newRow("header-params-argument")
+        << QStringList {"header", "params", "x"} << QStringList {"\"x\"", "header params"};
+    QTest::newRow("header-fields-with-show-charset")
+        << QStringList {"header", "decode", "--fields", "--show-charset"}
+        << QStringList {"--show-charset", "--fields"};
+    QTest::newRow("header-fold-value-missing")
+        << QStringList {"header", "encode", "--charset", "utf-8", "--fold"}
+        << QStringList {"--fold", "value"};
     QTest::newRow("header-value-missing") << QStringList {"header", "decode", "--default-charset"}
                                           << QStringList {"--default-charset", "value"};
     QTest::newRow("header-encode-charset-missing")
@@ -206,6 +223,12 @@ void TestPalvoCli::usageErrorNamesArgumentAndChoices_data()
         << QStringList {"detect", "--progress"} << QStringList {"--progress", "--convert"};
     QTest::newRow("detect-group") << QStringList {"detect", "--group", "Klingon"}
                                   << QStringList {"\"Klingon\"", "Cyrillic"};
+    QTest::newRow("detect-format")
+        << QStringList {"detect", "--format=yaml"} << QStringList {"\"yaml\"", "line, json, name"};
+    QTest::newRow("strict-on-other-codec")
+        << QStringList {"decode", "q", "--strict"} << QStringList {"--strict", "Base64"};
+    QTest::newRow("strict-on-encode")
+        << QStringList {"encode", "base64", "--strict"} << QStringList {"\"--strict\"", "--crlf"};
 }
 
 void TestPalvoCli::usageErrorNamesArgumentAndChoices()
@@ -306,6 +329,31 @@ void TestPalvoCli::completion_data()
     QTest::newRow("address-check")
         << QStringLiteral("address check --") << QStringList {"--list", "--simple"}
         << QStringList {"--encode-idn"};
+    QTest::newRow("group-two-words-quoted")
+        << QStringLiteral("detect --group c")
+        << QStringList {"'Central European'", "'Chinese Simplified'", "Cyrillic"}
+        << QStringList {"Central", "Greek"};
+    QTest::newRow("group-any-case") << QStringLiteral("detect --group wes")
+                                    << QStringList {"'Western European'"} << QStringList();
+    // bash splits "--group=Gr" at the "=".
+    QTest::newRow("group-after-equals") << QStringLiteral("detect --group = Gr")
+                                        << QStringList {"Greek"} << QStringList {"Cyrillic"};
+    QTest::newRow("format-values")
+        << QStringLiteral("detect --format = ") << QStringList {"line", "json", "name"}
+        << QStringList {"--help"};
+    QTest::newRow("detect-options")
+        << QStringLiteral("detect --") << QStringList {"--format", "--candidates", "--recursive"}
+        << QStringList {"--crlf"};
+    QTest::newRow("charset-lower-case")
+        << QStringLiteral("header decode --default-charset iso-8859-1")
+        << QStringList {"iso-8859-15", "iso-8859-1"} << QStringList {"windows-1252"};
+    QTest::newRow("charset-alias")
+        << QStringLiteral("charset lat") << QStringList {"latin1"} << QStringList();
+    QTest::newRow("charset-after-equals") << QStringLiteral("header encode --charset = koi8")
+                                          << QStringList {"koi8-r", "koi8-u"} << QStringList();
+    QTest::newRow("decode-strict")
+        << QStringLiteral("decode base64 --") << QStringList {"--strict", "--progress"}
+        << QStringList {"--crlf"};
 }
 
 void TestPalvoCli::completion()
@@ -560,6 +608,200 @@ void TestPalvoCli::fullStdoutExitsZero()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("cannot write to standard output") && run.err.count('\n') == 1,
              run.err.constData());
+}
+
+// "--opt=value" and "--opt value" are the same request.
+void TestPalvoCli::optionEqualsForm_data()
+{
+    QTest::addColumn<QStringList>("spaced");
+    QTest::addColumn<QStringList>("joined");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("header-decode-default-charset")
+        << QStringList {"header", "decode", "--default-charset", "iso-8859-1", "--show-charset"}
+        << QStringList {"header", "decode", "--default-charset=iso-8859-1", "--show-charset"}
+        << QByteArray("=?x-unknown?q?caf=E9?=\n");
+    QTest::newRow("header-encode-charset")
+        << QStringList {"header", "encode", "--charset", "iso-8859-1"}
+        << QStringList {"header", "encode", "--charset=iso-8859-1"} << QByteArray("caf\xC3\xA9\n");
+    QTest::newRow("header-encode-fold")
+        << QStringList {"header", "encode", "--charset", "utf-8", "--fold", "Subject"}
+        << QStringList {"header", "encode", "--charset=utf-8", "--fold=Subject"}
+        << QByteArray("Gr\xC3\xBC\xC3\x9F" "e " + QByteArray("aus K\xC3\xB6ln ").repeated(9) + "\n");
+    // The value after "=" may itself hold "=".
+    QTest::newRow("header-value-with-equals")
+        << QStringList {"header", "encode", "--charset", "utf-8=x"}
+        << QStringList {"header", "encode", "--charset=utf-8=x"} << QByteArray("a\n");
+    QTest::newRow("detect-group-and-format")
+        << QStringList {"detect", "--group", "cyrillic", "--format", "json", "-"}
+        << QStringList {"detect", "--group=cyrillic", "--format=json", "-"}
+        << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\n");
+}
+
+void TestPalvoCli::optionEqualsForm()
+{
+    QFETCH(QStringList, spaced);
+    QFETCH(QStringList, joined);
+    QFETCH(QByteArray, input);
+    const Run a = runPalvo(spaced, input);
+    const Run b = runPalvo(joined, input);
+    QCOMPARE(b.status, a.status);
+    QCOMPARE(b.out, a.out);
+    QCOMPARE(b.err, a.err);
+    QVERIFY(!a.out.isEmpty() || !a.err.isEmpty());
+}
+
+// encode and decode read their FILE operands one after another, as cat
+// joins them, "-" being standard input.
+void TestPalvoCli::codecFileOperands()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray first(100000, '\0');
+    for (int i = 0; i < first.size(); ++i)
+        first[i] = char(i * 13 + i / 251);
+    const QByteArray second("tail that does not fill a group");
+    const QString one = dir.filePath(QStringLiteral("one"));
+    const QString two = dir.filePath(QStringLiteral("two"));
+    for (const auto &file : {std::make_pair(one, first), std::make_pair(two, second)}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.second) == file.second.size());
+    }
+    const QByteArray whole = first + second + first;
+    const Run encoded = runPalvo(
+        {QStringLiteral("encode"), QStringLiteral("base64"), one, QStringLiteral("-"), one},
+        second);
+    QCOMPARE(encoded.status, 0);
+    QCOMPARE(encoded.out,
+             runPalvo({QStringLiteral("encode"), QStringLiteral("base64")}, whole).out);
+    QCOMPARE(QByteArray::fromBase64(encoded.out), whole);
+
+    const QString b64 = dir.filePath(QStringLiteral("whole.b64"));
+    QFile out(b64);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(encoded.out) == encoded.out.size());
+    out.close();
+    const Run decoded = runPalvo({QStringLiteral("decode"), QStringLiteral("base64"), b64});
+    QCOMPARE(decoded.status, 0);
+    QCOMPARE(decoded.out, whole);
+    // "--" ends the options, so a file may be named like one.
+    const Run dashed = runPalvo({QStringLiteral("decode"), QStringLiteral("base64"),
+                                 QStringLiteral("--strict"), QStringLiteral("--"), b64});
+    QCOMPARE(dashed.out, whole);
+
+    const Run missing = runPalvo({QStringLiteral("encode"), QStringLiteral("base64"), one,
+                                  dir.filePath(QStringLiteral("missing"))});
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.err.contains("missing"), missing.err.constData());
+}
+
+// decode base64 --strict: the first byte that is not Base64 and its
+// offset; what came before it is still written.
+void TestPalvoCli::decodeStrict_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err"); // empty: success
+
+    QTest::newRow("padded-lines") << QByteArray("aGVs\r\nbG8=\n") << QByteArray("hello")
+                                  << QString();
+    QTest::newRow("two-equals") << QByteArray("aGk=\n").replace("aGk=", "aA==") << QByteArray("h")
+                                << QString();
+    QTest::newRow("unpadded-end") << QByteArray("aGVsbG8") << QByteArray("hello") << QString();
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QString();
+    QTest::newRow("star") << QByteArray("aGVs*bG8=") << QByteArray("hel")
+                          << QStringLiteral("byte 0x2a at offset 4 of standard input");
+    QTest::newRow("space") << QByteArray("aGVs bG8=") << QByteArray("hel")
+                           << QStringLiteral("byte 0x20 at offset 4");
+    QTest::newRow("url-safe-alphabet")
+        << QByteArray("ab-_") << QByteArray("i") << QStringLiteral("byte 0x2d at offset 2");
+    QTest::newRow("nul") << QByteArray("aGVs\0", 5) << QByteArray("hel")
+                         << QStringLiteral("byte 0x00 at offset 4");
+    QTest::newRow("equals-first-in-group")
+        << QByteArray("aGVs=") << QByteArray("hel") << QStringLiteral("byte 0x3d at offset 4");
+    QTest::newRow("equals-second-in-group")
+        << QByteArray("aGVsb===") << QByteArray("hel") << QStringLiteral("byte 0x3d at offset 5");
+    QTest::newRow("three-equals") << QByteArray("aA===") << QByteArray("h")
+                                  << QStringLiteral("byte 0x3d at offset 4");
+    QTest::newRow("data-after-padding") << QByteArray("aA==aA==") << QByteArray("h")
+                                        << QStringLiteral("byte 0x61 at offset 4.*padding");
+    QTest::newRow("padding-cut-short")
+        << QByteArray("aA=\n") << QByteArray("h") << QStringLiteral("padding");
+    // Past the first 64 KiB read the offset counts on.
+    QTest::newRow("offset-past-first-read") << QByteArray(70000, 'A')
+            + '!' << QByteArray(52500, '\0') << QStringLiteral("byte 0x21 at offset 70000");
+}
+
+void TestPalvoCli::decodeStrict()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    const Run run = runPalvo(
+        {QStringLiteral("decode"), QStringLiteral("base64"), QStringLiteral("--strict")}, input);
+    QCOMPARE(run.status, err.isEmpty() ? 0 : 1);
+    QCOMPARE(run.out, out);
+    if (err.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        // Tolerant decoding of valid input gives the same bytes.
+        QCOMPARE(runPalvo({QStringLiteral("decode"), QStringLiteral("base64")}, input).out, out);
+    } else {
+        QVERIFY2(run.err.startsWith("palvo: decode: ") && run.err.count('\n') == 1,
+                 run.err.constData());
+        QVERIFY2(QRegularExpression(err).match(QString::fromUtf8(run.err)).hasMatch(),
+                 run.err.constData());
+    }
+}
+
+void TestPalvoCli::manPageSections()
+{
+    QFile man(QStringLiteral(PALVO_MAN_PAGE));
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    const QByteArray page = man.readAll();
+    for (const char *section :
+         {".SH ENVIRONMENT", ".SH EXIT STATUS", ".SH EXAMPLES", ".SH SEE ALSO"})
+        QVERIFY2(page.contains(section), section);
+    for (const char *word : {"LANG", "LC_ALL", "XDG_DATA_HOME", "XDG_DATA_DIRS", ".BR iconv (1)",
+                             ".BR file (1)", ".BR base64 (1)", "palvo detect", "palvo convert"})
+        QVERIFY2(page.contains(word), word);
+}
+
+// The whole-field forms of "palvo header": folding for sending, a header
+// block read field by field, and MIME parameters.
+void TestPalvoCli::headerWholeFields_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected"); // all of standard output
+
+    QTest::newRow("encode-fold-lf-body-only")
+        << QStringList {"header", "encode", "--charset", "iso-8859-1", "--fold", "Subject"}
+        << QByteArray("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln und noch viel mehr Text, damit es "
+                      "umbricht, Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\nplain\n")
+        << QByteArray("=?iso-8859-1?Q?Gr=FC=DFe_aus_K=F6ln_und_noch_viel_mehr_Text=2C_da?=\n"
+                      " =?iso-8859-1?Q?mit_es_umbricht=2C_Gr=FC=DFe_aus_K=F6ln?=\nplain\n");
+    QTest::newRow("decode-fields")
+        << QStringList {"header", "decode", "--fields"}
+        << QByteArray("Subject: =?utf-8?q?Gr=C3=BC?=\r\n =?utf-8?q?=C3=9Fe?= aus\r\n\tK\xC3\xB6ln\r\n"
+                      "From: Ann <a@b.example>\r\n\r\nSubject: body\n")
+        << QByteArray("Subject: Gr\xC3\xBC\xC3\x9F" "e aus\tK\xC3\xB6ln\nFrom: Ann <a@b.example>\n");
+    QTest::newRow("decode-without-fields-line-by-line")
+        << QStringList {"header", "decode"} << QByteArray("a =?utf-8?q?b?=\n c\n")
+        << QByteArray("a b\n c\n");
+    QTest::newRow("params")
+        << QStringList {"header", "params"}
+        << QByteArray("attachment; filename*0*=utf-8''na%C3%AF;\n filename*1=\"ve.txt\"; size=3\n"
+                      "text/plain; charset=us-ascii (Plain text)\ntext/plain\n")
+        << QByteArray("filename=na\xC3\xAFve.txt\nsize=3\ncharset=us-ascii\n");
+}
+
+void TestPalvoCli::headerWholeFields()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    const Run run = runPalvo(args, input);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPalvoCli)

@@ -1,6 +1,8 @@
 #ifndef PALVO_TOOL_COMMAND_H
 #define PALVO_TOOL_COMMAND_H
 
+#include <palvo/tevencodingprober.h>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayList>
 #include <QtCore/QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -33,6 +36,15 @@ struct Command {
 
 // Prints "palvo: <message>" on stderr and returns @p status.
 int fail(int status, const QString &message);
+
+// Whether args.at(i) is the option @p name ("--group") that takes a value,
+// given either as "--group NAME" or as "--group=NAME". On a match the value
+// goes to @p value (and its bytes, for file names, to @p valueBytes if not
+// null), @p i moves to the last argument used, and the result is true;
+// @p missing tells whether the value was absent (the option ended the
+// arguments).
+bool takeOptionValue(const QStringList &args, const QByteArrayList &argBytes, int &i,
+                     const char *name, QString &value, QByteArray *valueBytes, bool &missing);
 
 // Usage errors that name the argument at fault and what would be valid;
 // each returns ExitUsage. @p command is "header decode", "charset", ...
@@ -145,8 +157,34 @@ int runHeader(const QStringList &args, const QByteArrayList &argBytes);
 int runAddress(const QStringList &args, const QByteArrayList &argBytes);
 int runMailto(const QStringList &args, const QByteArrayList &argBytes);
 int runDetect(const QStringList &args, const QByteArrayList &argBytes);
+int runConvert(const QStringList &args, const QByteArrayList &argBytes);
 
 // The groups "palvo detect --group" takes, indented lines for --help.
 QString detectGroupHelp();
+// The group "--group NAME" names, in any case; false for none.
+bool detectGroupForName(const QString &name, TevEncodingProber::ProberType &type);
+// The group names, comma-separated, for messages.
+QString detectGroupNames();
+
+// What "palvo convert" and "palvo detect --convert" convert, and how.
+struct ConvertOptions {
+    const char *command = "convert"; // in messages
+    QByteArray input = "-"; // a file name as given; "-" is standard input
+    QByteArray output; // empty: standard output
+    QByteArray from; // empty: detect
+    QByteArray to = "UTF-8";
+    TevEncodingProber::ProberType group = TevEncodingProber::Universal;
+    bool bom = false;
+    bool replace = false;
+    bool force = false;
+    bool progress = false;
+    // With detection, called once the encoding is settled, before anything
+    // is written: what was found, whether the bytes read hold NUL bytes in
+    // an encoding that has none (binary) and whether the input was empty.
+    std::function<void(const TevEncodingProber::Result &, bool binary, bool empty)> detected;
+};
+// Converts in bounded memory; refuses binary input and the detector's mere
+// fallback unless forced. Returns the exit status.
+int convertInput(const ConvertOptions &options);
 
 #endif // PALVO_TOOL_COMMAND_H

@@ -11,6 +11,32 @@ int fail(int status, const QString &message)
     return status;
 }
 
+bool takeOptionValue(const QStringList &args, const QByteArrayList &argBytes, int &i,
+                     const char *name, QString &value, QByteArray *valueBytes, bool &missing)
+{
+    const QString &arg = args.at(i);
+    const QLatin1String option(name);
+    missing = false;
+    if (arg == option) {
+        if (i + 1 >= args.size()) {
+            missing = true;
+            return true;
+        }
+        ++i;
+        value = args.at(i);
+        if (valueBytes)
+            *valueBytes = argBytes.at(i);
+        return true;
+    }
+    if (arg.size() > option.size() && arg.startsWith(option) && arg.at(option.size()) == u'=') {
+        value = arg.mid(option.size() + 1);
+        if (valueBytes)
+            *valueBytes = argBytes.at(i).mid(option.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 int missingValue(const char *command, const QString &option)
 {
     return fail(ExitUsage,

@@ -11,16 +11,19 @@ namespace {
 
 const Command commands[] = {
     {"encode",
-     "encode CODEC [--crlf] [--progress]\n"
-     "    Encode standard input with a transfer codec to standard output.\n"
+     "encode CODEC [--crlf] [--progress] [FILE...]\n"
+     "    Encode the FILEs one after another (none or \"-\": standard input) with\n"
+     "    a transfer codec to standard output.\n"
      "    --crlf        write line breaks as CR LF instead of LF\n"
      "    --progress    show bytes done and rate on stderr (on a terminal: anyway\n"
      "                  for input over 100 MiB)\n"
      "    Example: palvo encode base64 < photo.jpg > photo.b64",
      runEncode},
     {"decode",
-     "decode CODEC [--progress]\n"
-     "    Decode standard input with a transfer codec to standard output.\n"
+     "decode CODEC [--strict] [--progress] [FILE...]\n"
+     "    Decode the FILEs (as for encode) with a transfer codec to standard output.\n"
+     "    --strict      base64: fail at the first byte that is not Base64 (the\n"
+     "                  alphabet, CR, LF, \"=\" padding at the end), naming its offset\n"
      "    --progress    as for encode\n"
      "    Example: palvo decode quoted-printable < body.qp > body.txt",
      runDecode},
@@ -46,16 +49,24 @@ const Command commands[] = {
      runEntities},
     {"header",
      "header decode [--default-charset CS] [--ignore-declared] [--show-charset]\n"
-     "header encode --charset CS\n"
-     "    Decode or encode RFC 2047 header values, one per line.\n"
+     "header decode --fields [--default-charset CS] [--ignore-declared]\n"
+     "header encode --charset CS [--fold FIELD]\n"
+     "header params\n"
+     "    Decode or encode RFC 2047 header values, one per line; decode the\n"
+     "    RFC 2231 parameters of Content-Type or Content-Disposition bodies.\n"
      "    --default-charset CS  for words without a known charset (default UTF-8)\n"
      "    --ignore-declared     use the default charset for every word\n"
      "    --show-charset        print the charset used and a tab first\n"
+     "    --fields              read a header block up to its first empty line,\n"
+     "                          one \"Name: value\" line per (folded) field\n"
      "    --charset CS          the charset to encode in (required; one that\n"
      "                          \"palvo charset CS\" resolves)\n"
+     "    --fold FIELD          fold for the field FIELD, printing its body\n"
+     "                          only, with LF line breaks\n"
      "    Example: echo '=?utf-8?q?Gr=C3=BC=C3=9Fe?=' | palvo header decode\n"
      "    Example: echo 'Gr\xc3\xbc\xc3\x9f"
-     "e' | palvo header encode --charset utf-8",
+     "e' | palvo header encode --charset utf-8\n"
+     "    Example: echo \"attachment; filename*=utf-8''na%C3%AFve.txt\" | palvo header params",
      runHeader},
     {"address",
      "address split | check [--list | --simple] [ADDRESS...] | normalize [--encode-idn]\n"
@@ -73,16 +84,57 @@ const Command commands[] = {
      "    Example: palvo mailto encode 'J\xc3\xb6rg <joerg@example.org>'",
      runMailto},
     {"detect",
-     "detect [--group NAME] [--show-confidence] [--convert [--progress]] [FILE...]\n"
+     "detect [--group NAME] [--format=line|json|name] [--candidates[=N]]\n"
+     "       [--show-confidence] [-r] [--convert [--force] [--progress]] [FILE...]\n"
      "    Guess each FILE's encoding (none or \"-\": standard input); prints\n"
      "    FILE, ENCODING and found|rejected|undecided (undecided: ENCODING is\n"
-     "    the best guess), separated by tabs.\n"
+     "    the best guess), separated by tabs. Input with NUL bytes that is not\n"
+     "    UTF-16 or UTF-32 is \"binary\" (rejected), an empty one \"empty\"\n"
+     "    (undecided); pure 7-bit text stays UTF-8. A FILE with a control\n"
+     "    character, \\ or \" is written in C quotes (\"a\\tb\"), as\n"
+     "    ls --quoting-style=c writes it.\n"
      "    --group NAME        the language group to probe (see below)\n"
+     "    --format=FORMAT     line (the default), name (the encoding alone) or\n"
+     "                        json: one object a line with file, encoding, state,\n"
+     "                        confidence, language (BCP 47 or null), bom, binary,\n"
+     "                        ascii (true for pure 7-bit text) and candidates; a\n"
+     "                        file name that is not UTF-8 has U+FFFD in file and\n"
+     "                        its bytes in file_hex\n"
+     "    --candidates[=N]    add up to N (1-20, default 3) likely encodings, as\n"
+     "                        ENCODING:CONFIDENCE fields in line form\n"
      "    --show-confidence   add the confidence, 0.00-1.00\n"
-     "    --convert           write one input as UTF-8; the line goes to stderr\n"
+     "    -r, --recursive     walk directories (symbolic links inside are not\n"
+     "                        followed); unreadable entries are counted and fail\n"
+     "    --convert           write one input as UTF-8; the line goes to stderr;\n"
+     "                        refuses binary input and a mere fallback guess\n"
+     "                        (confidence 0.20 or less), as convert does\n"
+     "    --force             with --convert: convert those as well\n"
      "    --progress          with --convert: as for encode\n"
+     "    Example: palvo detect --format=json --candidates -r mail/\n"
      "    Example: palvo detect --convert letter.txt > letter.utf-8.txt",
      runDetect},
+    {"convert",
+     "convert [--from=ENC|auto] [--to=ENC] [--group=NAME] [--bom|--no-bom]\n"
+     "        [--replace] [--force] [--output=FILE] [--progress] [FILE]\n"
+     "    Convert FILE (none or \"-\": standard input) from one encoding to\n"
+     "    another, as iconv does; names as \"palvo charset NAME\" resolves them.\n"
+     "    --from=ENC          the input's encoding; auto (the default) detects it,\n"
+     "                        and refuses binary input and a mere fallback guess\n"
+     "                        (confidence 0.20 or less); an unsure guess is\n"
+     "                        converted with a note on stderr\n"
+     "    --to=ENC            the output's encoding (default UTF-8)\n"
+     "    --group=NAME        with auto: the language group to probe\n"
+     "    --bom, --no-bom     write a byte-order mark first, or not (the default)\n"
+     "    --replace           write the target's replacement for characters it\n"
+     "                        cannot hold and U+FFFD for invalid input, instead\n"
+     "                        of failing at the first, named with its byte offset\n"
+     "    --force             with auto: convert binary input and mere guesses\n"
+     "    --output=FILE       write FILE whole or not at all (standard output\n"
+     "                        keeps what was written before a failure)\n"
+     "    --progress          as for encode\n"
+     "    Example: palvo convert --from=windows-1251 --to=koi8-r --output=out.txt in.txt\n"
+     "    Example: palvo convert --output=letter.utf-8.txt letter.txt",
+     runConvert},
 };
 
 const char globalOptions[]
@@ -134,7 +186,7 @@ void printCommandHelp(const Command &command)
     const QByteArray name(command.name);
     if (name == "encode" || name == "decode") {
         std::printf("\n%s", codecHelp);
-    } else if (name == "detect") {
+    } else if (name == "detect" || name == "convert") {
         std::printf("\n");
         printGroups(stdout);
     }
