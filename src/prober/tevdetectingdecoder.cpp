@@ -2,6 +2,8 @@
 
 #include <palvo/tevcharsets.h>
 
+#include "prober/tevencodingprober_p.h"
+
 #include <QtCore/QTextCodec>
 
 #include <algorithm>
@@ -18,29 +20,6 @@ constexpr int proberBlockSize = 64 * 1024;
 // fed is never shorter: a piece of fewer than two bytes would drop the
 // Unicode prober.
 constexpr int proberTailSize = 2;
-
-struct ByteOrderMark {
-    const char *encoding;
-    const char *bytes;
-    int length;
-};
-
-constexpr ByteOrderMark byteOrderMarks[] = {
-    {"UTF-8", "\xEF\xBB\xBF", 3},        {"UTF-16BE", "\xFE\xFF", 2},
-    {"UTF-16LE", "\xFF\xFE", 2},         {"UTF-32BE", "\x00\x00\xFE\xFF", 4},
-    {"UTF-32LE", "\xFF\xFE\x00\x00", 4},
-};
-
-// The length of the mark of @p encoding that @p bytes begin with, 0 if none.
-int byteOrderMarkLength(const QByteArray &encoding, const QByteArray &bytes)
-{
-    for (const ByteOrderMark &mark : byteOrderMarks) {
-        if (encoding.compare(mark.encoding, Qt::CaseInsensitive) == 0
-            && bytes.startsWith(QByteArray::fromRawData(mark.bytes, mark.length)))
-            return mark.length;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -109,7 +88,7 @@ void TevDetectingDecoderPrivate::settle()
     }
     // The mark is stripped here and the decoder told to keep marks: Qt's
     // decoders would also swallow a U+FEFF that follows the mark.
-    held.remove(0, byteOrderMarkLength(encoding, held));
+    held.remove(0, tevencodingprober::byteOrderMarkLength(encoding, held));
     decoder.reset(codec->makeDecoder(QTextCodec::IgnoreHeader));
 }
 
@@ -182,16 +161,10 @@ QString TevDetectingDecoder::finish()
     }
     d->finished = true;
 
-    // A character cut off by the end of the input. Qt's own decoders say
-    // so through needsMoreData(); the ICU-backed ones (the multi-byte
-    // codecs among them) keep the bytes silently and would drop them, but
-    // answer a line feed after them with U+FFFD where they would otherwise
-    // give back the line feed or, in a shifted state, nothing.
-    bool cutOff = d->decoder->needsMoreData() || !d->highSurrogate.isNull();
-    if (!cutOff) {
-        const QString probe = d->decoder->toUnicode("\n", 1);
-        cutOff = !probe.isEmpty() && probe != QLatin1String("\n");
-    }
+    // A character cut off by the end of the input; a high surrogate held
+    // back was cut off from its low one.
+    const bool cutOff = !d->highSurrogate.isNull()
+        || tevencodingprober::holdsCutOffCharacter(d->decoder.get());
     d->highSurrogate = QChar();
     if (cutOff)
         text += QChar(QChar::ReplacementCharacter);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -733,53 +734,43 @@ std::vector<Offer> engineOffers(nsCharSetProber *engine, Kind kind)
     return offers;
 }
 
-// The mark of each Unicode encoding, which a decoded text leaves out.
-struct Mark {
-    const char *encoding;
-    const char *bytes;
-    int length;
-};
+} // namespace
 
-constexpr Mark marks[] = {
-    {"UTF-8", "\xEF\xBB\xBF", 3},        {"UTF-16LE", "\xFF\xFE", 2},
-    {"UTF-16BE", "\xFE\xFF", 2},         {"UTF-32LE", "\xFF\xFE\x00\x00", 4},
-    {"UTF-32BE", "\x00\x00\xFE\xFF", 4},
-};
+namespace tevencodingprober {
 
-int markLength(const QByteArray &data, const QByteArray &encoding)
+int byteOrderMarkLength(const QByteArray &encoding, const QByteArray &bytes)
 {
+    struct Mark {
+        const char *encoding;
+        const char *bytes;
+        int length;
+    };
+    static constexpr Mark marks[] = {
+        {"UTF-8", "\xEF\xBB\xBF", 3},        {"UTF-16BE", "\xFE\xFF", 2},
+        {"UTF-16LE", "\xFF\xFE", 2},         {"UTF-32BE", "\x00\x00\xFE\xFF", 4},
+        {"UTF-32LE", "\xFF\xFE\x00\x00", 4},
+    };
     for (const Mark &mark : marks) {
-        if (encoding == mark.encoding && data.size() >= mark.length
-            && std::memcmp(data.constData(), mark.bytes, std::size_t(mark.length)) == 0)
-            return mark.length;
+        if (encoding.compare(mark.encoding, Qt::CaseInsensitive) == 0)
+            return bytes.startsWith(QByteArray::fromRawData(mark.bytes, mark.length)) ? mark.length
+                                                                                    : 0;
     }
     return 0;
 }
 
-// A character cut off at the end becomes U+FFFD. Qt's UTF codecs say that
-// they hold one; its other decoders (ICU's) keep it silently, but give it up
-// as U+FFFD when a newline follows, which cannot be part of a character
-// outside UTF-16 and UTF-32.
-QString decodeWhole(QTextCodec *codec, const char *data, int length, bool wideUnits)
+bool holdsCutOffCharacter(QTextDecoder *decoder)
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QString text = codec->toUnicode(data, length, &state);
-    if (state.remainingChars > 0) {
-        text += QChar(QChar::ReplacementCharacter);
-    } else if (!wideUnits) {
-        QString tail = codec->toUnicode("\n", 1, &state);
-        if (tail.contains(QChar(QChar::ReplacementCharacter))) {
-            if (tail.endsWith(QLatin1Char('\n')))
-                tail.chop(1);
-            text += tail;
-        }
-    }
-    if (text.isNull())
-        text = QLatin1String("");
-    return text;
+    if (decoder->needsMoreData())
+        return true;
+    // Qt's own decoders say so through needsMoreData(); the ICU-backed ones
+    // (the multi-byte codecs among them) keep the bytes silently, but answer
+    // a line feed after them with U+FFFD where they would otherwise give
+    // back the line feed or, in a shifted state, nothing.
+    const QString probe = decoder->toUnicode("\n", 1);
+    return !probe.isEmpty() && probe != QLatin1String("\n");
 }
 
-} // namespace
+} // namespace tevencodingprober
 
 QString TevEncodingProber::language() const
 {
@@ -859,7 +850,14 @@ QString TevEncodingProber::detectAndDecode(const QByteArray &data, ProberType pr
         = charsets ? charsets->codecForName(QString::fromLatin1(r.encoding), ok) : nullptr;
     if (!codec || !ok)
         return fail(QStringLiteral("no codec reads %1").arg(QLatin1String(r.encoding)));
-    const int skip = markLength(data, r.encoding);
-    const bool wideUnits = r.encoding.startsWith("UTF-16") || r.encoding.startsWith("UTF-32");
-    return decodeWhole(codec, data.constData() + skip, data.size() - skip, wideUnits);
+    // The mark is stripped here and the decoder told to keep marks: Qt's
+    // decoders would also swallow a U+FEFF that follows the mark.
+    const int skip = byteOrderMarkLength(r.encoding, data);
+    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder(QTextCodec::IgnoreHeader));
+    QString text = decoder->toUnicode(data.constData() + skip, data.size() - skip);
+    if (text.isNull())
+        text = QLatin1String("");
+    if (holdsCutOffCharacter(decoder.get()))
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
 }

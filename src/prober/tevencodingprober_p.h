@@ -4,6 +4,8 @@
 
 #include <palvo/tevencodingprober.h>
 
+class QTextDecoder;
+
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,14 @@ singleByteGroupModels(TevEncodingProber::ProberType proberType);
 // The BCP 47 code of the language a model was made for; null for a model
 // the library does not run.
 const char *languageOfModel(const SingleByteModel *model);
+
+// The length of the byte-order mark of @p encoding that @p bytes begin
+// with; 0 if they begin with none.
+int byteOrderMarkLength(const QByteArray &encoding, const QByteArray &bytes);
+
+// Whether @p decoder, at the end of its input, holds a character cut off
+// there. The decoder is spent afterwards.
+bool holdsCutOffCharacter(QTextDecoder *decoder);
 } // namespace tevencodingprober
 
 class TevEncodingProberPrivate
