@@ -29,14 +29,15 @@ struct Run {
     QByteArray err;
 };
 
-Run runDetect(const QStringList &args, const QByteArray &input, const QString &locale = QString())
+// The tool run with @p args (the command first) and @p input on stdin.
+Run runTool(const QStringList &args, const QByteArray &input, const QString &locale = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!locale.isEmpty())
         environment.insert(QStringLiteral("LC_ALL"), locale);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PALVO_TOOL), QStringList {QStringLiteral("detect")} + args);
+    process.start(QStringLiteral(PALVO_TOOL), args);
     Run run;
     if (!process.waitForStarted())
         return run;
@@ -48,6 +49,11 @@ Run runDetect(const QStringList &args, const QByteArray &input, const QString &l
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+Run runDetect(const QStringList &args, const QByteArray &input, const QString &locale = QString())
+{
+    return runTool(QStringList {QStringLiteral("detect")} + args, input, locale);
 }
 
 QString heldOut(const char *name)
@@ -751,23 +757,6 @@ void TestPalvoDetect::candidatesAndLanguage()
         QVERIFY2(candidates.size() >= 2, run.out.constData());
 }
 
-// The tool run with @p args (the command first) and @p input on stdin.
-static Run runPalvo(const QStringList &args, const QByteArray &input)
-{
-    QProcess process;
-    process.start(QStringLiteral(PALVO_TOOL), args);
-    Run run;
-    if (!process.waitForStarted())
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 static QTextCodec *codecNamed(const char *name)
 {
@@ -949,7 +938,7 @@ void TestPalvoDetect::convertCommand()
     QFETCH(int, status);
     QFETCH(QString, err);
 
-    const Run run = runPalvo(args, input);
+    const Run run = runTool(args, input);
     QVERIFY2(run.status == status, run.err.constData());
     QCOMPARE(run.out, out);
     const QRegularExpression errPattern(err, QRegularExpression::DotMatchesEverythingOption);
@@ -968,7 +957,7 @@ void TestPalvoDetect::convertOutputAllOrNothing()
 
     const QByteArray text = "Gr\xC3\xBC\xC3\x9F"
                             "e\n";
-    Run run = runPalvo({"convert", "--to=ISO-8859-15", "--output=" + target}, text);
+    Run run = runTool({"convert", "--to=ISO-8859-15", "--output=" + target}, text);
     QVERIFY2(run.status == 0, run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(target),
@@ -988,7 +977,7 @@ void TestPalvoDetect::convertOutputAllOrNothing()
         {{"convert", "--from=UTF-8", "--to=ISO-8859-1", "--output=" + target}, late},
     };
     for (const auto &failure : failures) {
-        run = runPalvo(failure.args, failure.input);
+        run = runTool(failure.args, failure.input);
         QVERIFY2(run.status != 0, qPrintable(failure.args.join(QLatin1Char(' '))));
         QCOMPARE(readFile(target),
                  QByteArray("Gr\xFC\xDF"
@@ -996,11 +985,11 @@ void TestPalvoDetect::convertOutputAllOrNothing()
         QCOMPARE(entries(), QStringList {"out.txt"});
     }
     QVERIFY(QFile::remove(target));
-    run = runPalvo({"convert", "--from=UTF-8", "--to=ISO-8859-1", "--output=" + target}, late);
+    run = runTool({"convert", "--from=UTF-8", "--to=ISO-8859-1", "--output=" + target}, late);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("nothing written"), run.err.constData());
     QVERIFY(entries().isEmpty());
-    run = runPalvo({"convert", "--from=UTF-8", "--to=ISO-8859-1"}, late);
+    run = runTool({"convert", "--from=UTF-8", "--to=ISO-8859-1"}, late);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("U+20AC at byte 262144 "), run.err.constData());
     QVERIFY(run.out.size() >= 64 * 1024 && late.startsWith(run.out));
@@ -1068,13 +1057,13 @@ void TestPalvoDetect::convertRoundTrip()
     file.write(text.toUtf8());
     file.close();
 
-    Run run = runPalvo({"convert", "--from=UTF-8", "--to=" + encoding, "--output=" + encoded, utf8},
+    Run run = runTool({"convert", "--from=UTF-8", "--to=" + encoding, "--output=" + encoded, utf8},
                        QByteArray());
     QVERIFY2(run.status == 0, run.err.constData());
     // No byte-order mark unless asked for.
     QTextCodec *codec = TevCharsets::charsets()->codecForNameOrNull(encoding.toLatin1());
     QCOMPARE(readFile(encoded), QTextEncoder(codec, QTextCodec::IgnoreHeader).fromUnicode(text));
-    run = runPalvo({"convert", "--from", encoding, encoded}, QByteArray());
+    run = runTool({"convert", "--from", encoding, encoded}, QByteArray());
     QVERIFY2(run.status == 0, run.err.constData());
     QCOMPARE(QString::fromUtf8(run.out), text);
 }
