@@ -351,6 +351,13 @@ void TestPalvoCli::completion_data()
         << QStringLiteral("charset lat") << QStringList {"latin1"} << QStringList();
     QTest::newRow("charset-after-equals") << QStringLiteral("header encode --charset = koi8")
                                           << QStringList {"koi8-r", "koi8-u"} << QStringList();
+    QTest::newRow("convert-options")
+        << QStringLiteral("convert --") << QStringList {"--from", "--to", "--output", "--replace"}
+        << QStringList {"--format"};
+    QTest::newRow("convert-from-value")
+        << QStringLiteral("convert --from = au") << QStringList {"auto"} << QStringList();
+    QTest::newRow("convert-to-value") << QStringLiteral("convert --to koi8")
+                                      << QStringList {"koi8-r", "koi8-u"} << QStringList();
     QTest::newRow("decode-strict")
         << QStringLiteral("decode base64 --") << QStringList {"--strict", "--progress"}
         << QStringList {"--crlf"};
