@@ -363,7 +363,9 @@ void TestRfc2047Header::heldOutTextRoundTrips()
     for (const QString &name : TevCharsets::charsets()->availableEncodingNames()) {
         bool ok = false;
         QTextCodec *codec = TevCharsets::charsets()->codecForName(name, ok);
-        if (ok && codec)
+        // Qt's TSCII encoder reads past the end of what it is given
+        // (AddressSanitizer stops it).
+        if (ok && codec && codec->name() != "TSCII")
             charsets.append({name.toLatin1(), codec});
     }
     QVERIFY(charsets.size() >= 40);
