@@ -1,10 +1,11 @@
 // Throughput of every registered encoder and decoder, one call and in 4 KiB
-// chunks, on 8 MiB of random bytes and of mail-like text; "base64" and "b"
-// once per Base64 kernel path the CPU has (rows "Palvo/base64@avx2/...");
+// chunks, on 8 MiB of random bytes and of two mail-like texts ("dense" with
+// many escapes, "sparse" prose with few); "base64" and "b" once per Base64
+// kernel path the CPU has (rows "Palvo/base64@avx2/..."), the
+// quoted-printable family once per path of its own ("Palvo/q@ssse3/...");
 // memcpy, Qt's Base64 and GMime's step functions on the same inputs in the
-// same run; the quoted-printable family once more on each narrower path.
-// After the run a summary relates each Base64 path to memcpy and
-// Palvo's quoted-printable to GMime's.
+// same run. After the run a summary relates each Base64 path to memcpy,
+// each quoted-printable path to GMime's and to the SSE2 baseline.
 //
 // Bytes processed are the bytes handed to the function: raw data for the
 // encoders, the encoded form (76-column lines with LF) for the decoders.
@@ -22,6 +23,7 @@
 #include <gmime/gmime.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #ifdef __GLIBC__
@@ -38,16 +40,21 @@ using Palvo::Codec;
 namespace {
 
 constexpr int dataSize = 8 << 20;
+
+constexpr Palvo::QpPath allQpPaths[] = {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Avx2,
+                                        Palvo::QpPath::Ssse3, Palvo::qpBaselinePath};
 constexpr int chunkSize = 4096;
 
 const char *const allCodecNames[]
     = {"base64", "quoted-printable", "b", "q", "x-zemb-rfc2231", "x-uuencode"};
 
-enum class Input { Random, Mail };
+enum class Input { Random, Dense, Sparse };
+constexpr Input allInputs[] = {Input::Random, Input::Dense, Input::Sparse};
+const char *const allInputNames[] = {"random", "dense", "sparse"};
 
 const char *inputName(Input input)
 {
-    return input == Input::Random ? "random" : "mail";
+    return allInputNames[int(input)];
 }
 
 QByteArray makeRandom()
@@ -59,9 +66,9 @@ QByteArray makeRandom()
     return data;
 }
 
-// Mostly ASCII prose in lines of up to 76 characters with LF breaks, some
+// Mostly ASCII prose in lines of up to 76 characters with LF breaks, many
 // UTF-8 words, quoted lines, "=" signs and the odd trailing blank.
-QByteArray makeMailText()
+QByteArray makeDenseText()
 {
     static const char *const words[]
         = {"the",    "mail",   "message", "Grüße",   "from",     "Köln", "and",    "a",
@@ -92,11 +99,49 @@ QByteArray makeMailText()
     return text;
 }
 
+// Prose as most mail carries it: UTF-8 lines of at most 76 bytes with LF
+// breaks, about 1.3 % of the bytes at or above 0x80 (accented letters in
+// mostly English text) and the odd "="; its quoted-printable form has one
+// "=" per 50 bytes or so, escapes and soft line breaks together.
+QByteArray makeSparseText()
+{
+    static const char *const words[]
+        = {"the",     "message", "of",     "and",    "to",       "a",      "in",     "that",
+           "is",      "for",     "it",     "with",   "as",       "was",    "on",     "be",
+           "at",      "by",      "this",   "we",     "you",      "from",   "or",     "have",
+           "an",      "they",    "which",  "one",    "would",    "all",    "will",   "there",
+           "meeting", "Monday",  "agenda", "report", "attached", "please", "thanks", "regards",
+           "project", "draft",   "review", "notes,", "budget.",  "team",   "next",   "week."};
+    static const char *const accented[] = {"café", "naïve", "Zürich", "Müller", "résumé", "déjà"};
+    QRandomGenerator rng(2231);
+    QByteArray text;
+    text.reserve(dataSize + 128);
+    QByteArray line;
+    int width = 60 + int(rng.bounded(17));
+    while (text.size() < dataSize) {
+        const int pick = int(rng.bounded(1000));
+        const QByteArray word = pick < 25 ? accented[rng.bounded(6)]
+            : pick < 56                   ? "a=b"
+                                          : words[rng.bounded(int(sizeof words / sizeof words[0]))];
+        if (line.size() + word.size() + 1 > width) {
+            text += line + '\n';
+            line.clear();
+            width = 60 + int(rng.bounded(17));
+        }
+        if (!line.isEmpty())
+            line += ' ';
+        line += word;
+    }
+    text.truncate(dataSize);
+    return text;
+}
+
 const QByteArray &input(Input which)
 {
     static const QByteArray random = makeRandom();
-    static const QByteArray mail = makeMailText();
-    return which == Input::Random ? random : mail;
+    static const QByteArray dense = makeDenseText();
+    static const QByteArray sparse = makeSparseText();
+    return which == Input::Random ? random : which == Input::Dense ? dense : sparse;
 }
 
 // uuencode(1) style lines; the library itself cannot uuencode.
@@ -225,9 +270,9 @@ void chunkedDecode(benchmark::State &state, const char *codecName, Input which, 
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
-// The quoted-printable family's rows once more for each narrower path the
-// CPU has, as on a CPU without the wider ones ("Palvo/q@ssse3/..."; the
-// baseline is SSE2 on x86-64).
+// The quoted-printable family's rows once for each path the CPU has, the
+// narrower ones as on a CPU without the wider ones ("Palvo/q@ssse3/...";
+// the baseline is SSE2 on x86-64).
 template<void (*Run)(benchmark::State &, const char *, Input, Base64Path)>
 void onQpPath(benchmark::State &state, const char *codecName, Input which, Base64Path path,
               Palvo::QpPath qpPath)
@@ -345,15 +390,15 @@ void registerAll()
     };
     const Base64Path best = Palvo::base64Path();
     const Base64Path paths[]
-        = {Base64Path::Plain, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi};
+        = {Base64Path::Portable, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi};
     for (Base64Path path : paths) {
         if (!Palvo::base64PathAvailable(path))
             std::fprintf(stderr,
                          "Base64 path %s: not available on this CPU, its rows are skipped.\n",
-                         Palvo::base64PathName(path));
+                         Palvo::simdPathName(path));
     }
     add("memcpy/8MiB", copyMemory);
-    for (Input which : {Input::Random, Input::Mail}) {
+    for (Input which : allInputs) {
         const std::string suffix = std::string("/") + inputName(which);
         for (const char *name : allCodecNames) {
             Codec *const codec = Codec::codecForName(name);
@@ -362,11 +407,13 @@ void registerAll()
             const bool canDecode
                 = std::unique_ptr<Palvo::Decoder>(codec->makeDecoder(Codec::Lf)) != nullptr;
             const bool base64 = !std::strcmp(name, "base64") || !std::strcmp(name, "b");
+            const bool qpFamily = !std::strcmp(name, "quoted-printable") || !std::strcmp(name, "q")
+                || !std::strcmp(name, "x-zemb-rfc2231");
             for (Base64Path path : paths) {
-                if (base64 ? !Palvo::base64PathAvailable(path) : path != best)
+                if (qpFamily || (base64 ? !Palvo::base64PathAvailable(path) : path != best))
                     continue;
                 const std::string row = std::string("Palvo/") + name
-                    + (base64 ? std::string("@") + Palvo::base64PathName(path) : std::string());
+                    + (base64 ? std::string("@") + Palvo::simdPathName(path) : std::string());
                 if (canEncode) {
                     add(row + "/encode/one-call" + suffix, oneCallEncode, name, which, path);
                     add(row + "/encode/4KiB" + suffix, chunkedEncode, name, which, path);
@@ -376,13 +423,11 @@ void registerAll()
                     add(row + "/decode/4KiB" + suffix, chunkedDecode, name, which, path);
                 }
             }
-            const bool qpFamily = !std::strcmp(name, "quoted-printable") || !std::strcmp(name, "q")
-                || !std::strcmp(name, "x-zemb-rfc2231");
-            for (Palvo::QpPath qpPath : {Palvo::QpPath::Ssse3, Palvo::QpPath::Baseline}) {
-                if (!qpFamily || qpPath == Palvo::bestQpPath() || !Palvo::qpPathAvailable(qpPath))
+            for (Palvo::QpPath qpPath : allQpPaths) {
+                if (!qpFamily || !Palvo::qpPathAvailable(qpPath))
                     continue;
                 const std::string row
-                    = std::string("Palvo/") + name + "@" + Palvo::qpPathName(qpPath);
+                    = std::string("Palvo/") + name + "@" + Palvo::simdPathName(qpPath);
                 add(row + "/encode/one-call" + suffix, onQpPath<oneCallEncode>, name, which, best,
                     qpPath);
                 add(row + "/encode/4KiB" + suffix, onQpPath<chunkedEncode>, name, which, best,
@@ -462,35 +507,86 @@ void printSummary(const SummaryReporter &reporter)
     std::printf("\nSummary, MiB/s of input consumed; \"x\" relates a row to memcpy (%.0f MiB/s)\n"
                 "or to GMime. Decoding reads the 76-column LF text of \"base64\".\n\n",
                 copy / mib);
-    std::printf("%-22s %-15s %-15s %-15s %-15s\n", "base64, one call", "encode random",
-                "decode random", "encode mail", "decode mail");
+    for (Input which : {Input::Dense, Input::Sparse}) {
+        const QByteArray &text = input(which);
+        const QByteArray &form = encoded("quoted-printable", which);
+        const qint64 high
+            = std::count_if(text.begin(), text.end(), [](char c) { return uchar(c) >= 0x80; });
+        std::printf("Input %s: %.1f %% of bytes at or above 0x80; its quoted-printable form has "
+                    "one \"=\" per %.0f bytes.\n",
+                    inputName(which), 100.0 * double(high) / text.size(),
+                    double(form.size()) / double(std::max<qint64>(form.count('='), 1)));
+    }
+    std::printf("\n%-22s", "base64, one call");
+    for (const char *in : allInputNames)
+        std::printf(" %-15s %-15s", (std::string("encode ") + in).c_str(),
+                    (std::string("decode ") + in).c_str());
+    std::printf("\n");
     for (Base64Path path :
-         {Base64Path::Plain, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi}) {
-        const std::string row = std::string("Palvo/base64@") + Palvo::base64PathName(path);
-        std::printf("%-22s", Palvo::base64PathName(path));
-        for (const char *in : {"random", "mail"}) {
+         {Base64Path::Portable, Base64Path::Ssse3, Base64Path::Avx2, Base64Path::Avx512Vbmi}) {
+        if (!Palvo::base64PathAvailable(path))
+            continue;
+        const std::string row = std::string("Palvo/base64@") + Palvo::simdPathName(path);
+        std::printf("%-22s", Palvo::simdPathName(path));
+        for (const char *in : allInputNames) {
             std::printf(" %s", cell(reporter.rate(row + "/encode/one-call/" + in), copy).c_str());
             std::printf(" %s", cell(reporter.rate(row + "/decode/one-call/" + in), copy).c_str());
         }
         std::printf("\n");
     }
-    std::printf("\n%-22s %-15s %-15s %-15s %-15s\n", "quoted-printable", "Palvo random",
-                "GMime random", "Palvo mail", "GMime mail");
-    for (const char *variant : {"", "@ssse3", "@baseline"}) {
-        for (const char *op :
-             {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"}) {
-            std::printf("%-22s", (std::string(op) + variant).c_str());
-            for (const char *in : {"random", "mail"}) {
+    const char *const ops[] = {"encode/one-call", "decode/one-call", "encode/4KiB", "decode/4KiB"};
+    std::printf("\n%-28s", "quoted-printable vs GMime");
+    for (const char *in : allInputNames)
+        std::printf(" %-15s", (std::string("Palvo ") + in).c_str());
+    for (const char *in : allInputNames)
+        std::printf(" %-15s", (std::string("GMime ") + in).c_str());
+    std::printf("\n");
+    for (Palvo::QpPath path : allQpPaths) {
+        if (!Palvo::qpPathAvailable(path))
+            continue;
+        const std::string variant = std::string("@") + Palvo::simdPathName(path);
+        for (const char *op : ops) {
+            std::printf("%-28s", (variant.substr(1) + " " + op).c_str());
+            for (const char *in : allInputNames) {
                 const std::string tail = std::string("/") + op + "/" + in;
-                const double gmime = reporter.rate("GMime/quoted-printable" + tail);
+                std::printf(" %s",
+                            cell(reporter.rate("Palvo/quoted-printable" + variant + tail),
+                                 reporter.rate("GMime/quoted-printable" + tail))
+                                .c_str());
+            }
+            for (const char *in : allInputNames)
                 std::printf(
                     " %s",
-                    cell(reporter.rate(std::string("Palvo/quoted-printable") + variant + tail),
-                         gmime)
+                    cell(reporter.rate(std::string("GMime/quoted-printable/") + op + "/" + in), 0)
                         .c_str());
-                std::printf(" %s", cell(gmime, 0).c_str());
-            }
             std::printf("\n");
+        }
+    }
+    // Each path against the baseline, for the choice among them: a path
+    // below 0.95x here is not worth choosing for that direction.
+    std::printf("\n%-40s", "vs the baseline (SSE2)");
+    for (const char *in : allInputNames)
+        std::printf(" %-15s", in);
+    std::printf("\n");
+    const char *const baseline = Palvo::simdPathName(Palvo::qpBaselinePath);
+    for (const char *name : {"quoted-printable", "q", "x-zemb-rfc2231"}) {
+        for (Palvo::QpPath path : allQpPaths) {
+            if (path == Palvo::qpBaselinePath || !Palvo::qpPathAvailable(path))
+                continue;
+            for (const char *op : ops) {
+                std::printf(
+                    "%-40s",
+                    (std::string(name) + "@" + Palvo::simdPathName(path) + " " + op).c_str());
+                for (const char *in : allInputNames) {
+                    const std::string tail = std::string("/") + op + "/" + in;
+                    const std::string row = std::string("Palvo/") + name + "@";
+                    std::printf(" %s",
+                                cell(reporter.rate(row + Palvo::simdPathName(path) + tail),
+                                     reporter.rate(row + baseline + tail))
+                                    .c_str());
+                }
+                std::printf("\n");
+            }
         }
     }
 }

@@ -413,7 +413,7 @@ void requireSameOutcome(const char *name, const char *pathName, const Outcome &w
 }
 
 constexpr Palvo::Base64Path base64Paths[]
-    = {Palvo::Base64Path::Plain, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
+    = {Palvo::Base64Path::Portable, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
        Palvo::Base64Path::Avx512Vbmi};
 
 void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType nl,
@@ -438,12 +438,13 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
         || !std::strcmp(name, "x-zemb-rfc2231");
     if (qpFamily) {
         // Every path of the family against the baseline, as for Base64.
-        fuzz::check(Palvo::setQpPath(Palvo::QpPath::Baseline), "the QP baseline is unavailable");
+        fuzz::check(Palvo::setQpPath(Palvo::qpBaselinePath), "the QP baseline is unavailable");
         const Outcome baseline = checkCodec(name, codec, payload, nl, seed);
-        for (Palvo::QpPath path : {Palvo::QpPath::Ssse3, Palvo::QpPath::Avx512Vbmi2}) {
+        for (Palvo::QpPath path :
+             {Palvo::QpPath::Ssse3, Palvo::QpPath::Avx2, Palvo::QpPath::Avx512Vbmi2}) {
             if (!Palvo::setQpPath(path))
                 continue;
-            requireSameOutcome(name, Palvo::qpPathName(path),
+            requireSameOutcome(name, Palvo::simdPathName(path),
                                checkCodec(name, codec, payload, nl, seed), baseline, payload);
         }
         Palvo::setQpPath(Palvo::bestQpPath());
@@ -455,12 +456,12 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
     }
 
     const Palvo::Base64Path active = Palvo::base64Path();
-    fuzz::check(Palvo::setBase64Path(Palvo::Base64Path::Plain), "the plain path is unavailable");
+    fuzz::check(Palvo::setBase64Path(Palvo::Base64Path::Portable), "the plain path is unavailable");
     const Outcome plain = checkCodec(name, codec, payload, nl, seed);
     for (Palvo::Base64Path path : base64Paths) {
-        if (path == Palvo::Base64Path::Plain || !Palvo::setBase64Path(path))
+        if (path == Palvo::Base64Path::Portable || !Palvo::setBase64Path(path))
             continue;
-        requireSameOutcome(name, Palvo::base64PathName(path),
+        requireSameOutcome(name, Palvo::simdPathName(path),
                            checkCodec(name, codec, payload, nl, seed), plain, payload);
     }
     Palvo::setBase64Path(active);

@@ -1,8 +1,6 @@
 // The wide Base64 kernels and the choice among them.
 #include "codecs/base64simd_p.h"
 
-#include "codecs/x86intrinsics_p.h"
-
 #include <QtCore/QtAlgorithms>
 
 #include <array>
@@ -18,8 +16,31 @@ namespace {
 // The kernels' line loop: whole "base64" lines of 57 bytes, each after the
 // line break that ends the full line before it, while @p Readable input
 // bytes and the line fit; @p WriteLine writes one line's 76 characters.
-// Inlined into each kernel, with the break's size a constant.
+// Inlined into each kernel, with the break's size a constant. The wide
+// kernels repeat it under their own target, since a helper without one
+// cannot inline their line writers and would leave ymm/zmm values in
+// registers across a call.
 using LineWriter = void (*)(const uchar *in, const uchar *inEnd, char *line);
+
+#define PALVO_BASE64_LINE_LOOP(Target, Name)                                                       \
+    template<bool CrLf, qptrdiff Readable, LineWriter WriteLine>                                   \
+    Target PALVO_KERNEL_INLINE void Name(const uchar *&inCursor, const uchar *inEnd,               \
+                                         char *&outCursor, const char *outEnd)                     \
+    {                                                                                              \
+        constexpr qptrdiff breakSize = CrLf ? 2 : 1;                                               \
+        const uchar *in = inCursor;                                                                \
+        char *out = outCursor;                                                                     \
+        while (inEnd - in >= Readable && outEnd - out >= 76 + breakSize) {                         \
+            if (CrLf)                                                                              \
+                out[0] = '\r';                                                                     \
+            out[breakSize - 1] = '\n';                                                             \
+            WriteLine(in, inEnd, out + breakSize);                                                 \
+            in += 57;                                                                              \
+            out += breakSize + 76;                                                                 \
+        }                                                                                          \
+        inCursor = in;                                                                             \
+        outCursor = out;                                                                           \
+    }
 
 template<bool CrLf, qptrdiff Readable, LineWriter WriteLine>
 __attribute__((always_inline)) inline void encodeLinesOf(const uchar *&inCursor, const uchar *inEnd,
@@ -56,7 +77,7 @@ encodeLinesWith(const uchar *&in, const uchar *inEnd, char *&out, const char *ou
 // else goes to the scalar paths.
 
 // Encodes the four groups in the first 12 of 16 readable bytes.
-__attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *from)
+PALVO_TARGET_SSSE3 inline __m128i encodeBlockSsse3(const uchar *from)
 {
     const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
     // Offset from index to character by index range: 0 for A-Z, 1 for
@@ -80,8 +101,8 @@ __attribute__((target("ssse3"))) inline __m128i encodeBlockSsse3(const uchar *fr
 }
 
 // Encodes blocks of 4 groups while @p groups allows and 16 bytes are readable.
-__attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
-                                                        qptrdiff &groups, char *&outCursor)
+PALVO_TARGET_SSSE3 void encodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
+                                          qptrdiff &groups, char *&outCursor)
 {
     const uchar *in = inCursor;
     char *out = outCursor;
@@ -110,8 +131,7 @@ __attribute__((target("ssse3"))) void encodeBlocksSsse3(const uchar *&inCursor, 
 // line before it, while 64 bytes are readable and the line fits.
 // One "base64" line: the 76 characters of the 57 bytes at @p in (of which
 // 64 are readable) at @p line.
-__attribute__((target("ssse3"))) inline void encodeLineSsse3(const uchar *in, const uchar *,
-                                                             char *line)
+PALVO_TARGET_SSSE3 inline void encodeLineSsse3(const uchar *in, const uchar *, char *line)
 {
     for (int block = 0; block < 4; ++block)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 16 * block),
@@ -123,8 +143,8 @@ __attribute__((target("ssse3"))) inline void encodeLineSsse3(const uchar *in, co
     std::memcpy(line + 72, &last, 4);
 }
 
-__attribute__((target("ssse3"))) void encodeLinesSsse3(const uchar *&in, const uchar *inEnd,
-                                                       char *&out, const char *outEnd, bool crlf)
+PALVO_TARGET_SSSE3 void encodeLinesSsse3(const uchar *&in, const uchar *inEnd, char *&out,
+                                         const char *outEnd, bool crlf)
 {
     encodeLinesWith<64, encodeLineSsse3>(in, inEnd, out, outEnd, crlf);
 }
@@ -156,8 +176,8 @@ inline void takeGroupsAndSkip(int groups, const uchar *decoded, const uchar *&in
 // Decodes whole groups of alphabet characters, 16 characters at a time,
 // while 16 are readable and 12 bytes of output fit; stops at "=" and at
 // anything outside the alphabet that falls inside a group.
-__attribute__((target("ssse3"))) void decodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
-                                                        uchar *&outCursor, const uchar *outEnd)
+PALVO_TARGET_SSSE3 void decodeBlocksSsse3(const uchar *&inCursor, const uchar *inEnd,
+                                          uchar *&outCursor, const uchar *outEnd)
 {
     const uchar *in = inCursor;
     uchar *out = outCursor;
@@ -225,10 +245,8 @@ constexpr Base64Kernels ssse3Kernels = {encodeBlocksSsse3, encodeLinesSsse3, dec
 // and back. Tails shorter than a wide block go to the SSSE3 code, which the
 // compiler inlines here with the wider encoding.
 
-#define PALVO_TARGET_AVX2 __attribute__((target("avx2")))
-
 // Encodes the eight groups in the first 24 of 32 readable bytes.
-PALVO_TARGET_AVX2 inline __m256i encodeBlockAvx2(const uchar *from)
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i encodeBlockAvx2(const uchar *from)
 {
     const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0,
                                             2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
@@ -267,22 +285,33 @@ PALVO_TARGET_AVX2 void encodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
     inCursor = in;
     outCursor = out;
     groups = left;
+    _mm256_zeroupper();
     encodeBlocksSsse3(inCursor, inEnd, groups, outCursor);
 }
 
-// One line from 65 readable bytes: the third block overlaps the second by
-// 20 characters, so three plain stores write it.
-PALVO_TARGET_AVX2 inline void encodeLineAvx2(const uchar *in, const uchar *, char *line)
+// One line from 64 readable bytes: two wide blocks of 16 groups, then the
+// last three groups from a narrow block, so that no group is encoded twice.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineAvx2(const uchar *in, const uchar *,
+                                                          char *line)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAvx2(in + 24));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 44), encodeBlockAvx2(in + 33));
+    const __m128i tail = encodeBlockSsse3(in + 48);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(line + 64), tail);
+    const quint32 last = quint32(_mm_cvtsi128_si32(_mm_srli_si128(tail, 8)));
+    std::memcpy(line + 72, &last, 4);
 }
+
+PALVO_BASE64_LINE_LOOP(PALVO_TARGET_AVX2, encodeLinesOfAvx2)
 
 PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
                                        const char *outEnd, bool crlf)
 {
-    encodeLinesWith<65, encodeLineAvx2>(in, inEnd, out, outEnd, crlf);
+    if (crlf)
+        encodeLinesOfAvx2<true, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
+    else
+        encodeLinesOfAvx2<false, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
+    _mm256_zeroupper();
 }
 
 // The decoding steps of one 32-character window, with the classes, offsets
@@ -291,7 +320,7 @@ struct Avx2Decoding {
     __m256i loClasses, hiClasses, roll, nibble, gather;
 };
 
-PALVO_TARGET_AVX2 inline Avx2Decoding avx2Decoding()
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE Avx2Decoding avx2Decoding()
 {
     Avx2Decoding d;
     d.loClasses = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
@@ -308,18 +337,25 @@ PALVO_TARGET_AVX2 inline Avx2Decoding avx2Decoding()
     return d;
 }
 
-// One bit per character of the alphabet.
-PALVO_TARGET_AVX2 inline quint32 alphabetBitsAvx2(__m256i chars, const Avx2Decoding &d)
+// Nonzero in each byte outside the alphabet.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i alphabetClashAvx2(__m256i chars,
+                                                                const Avx2Decoding &d)
 {
     const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), d.nibble);
     const __m256i loNibbles = _mm256_and_si256(chars, d.nibble);
-    const __m256i clash = _mm256_and_si256(_mm256_shuffle_epi8(d.loClasses, loNibbles),
-                                           _mm256_shuffle_epi8(d.hiClasses, hiNibbles));
-    return quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(clash, _mm256_setzero_si256())));
+    return _mm256_and_si256(_mm256_shuffle_epi8(d.loClasses, loNibbles),
+                            _mm256_shuffle_epi8(d.hiClasses, hiNibbles));
+}
+
+// One bit per character of the alphabet.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE quint32 alphabetBitsAvx2(__m256i chars, const Avx2Decoding &d)
+{
+    return quint32(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(alphabetClashAvx2(chars, d), _mm256_setzero_si256())));
 }
 
 // The 24 bytes of the window's eight groups at the bottom.
-PALVO_TARGET_AVX2 inline __m256i decodeWindowAvx2(__m256i chars, const Avx2Decoding &d)
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i decodeWindowAvx2(__m256i chars, const Avx2Decoding &d)
 {
     const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), d.nibble);
     const __m256i isSlash = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/'));
@@ -332,7 +368,13 @@ PALVO_TARGET_AVX2 inline __m256i decodeWindowAvx2(__m256i chars, const Avx2Decod
                                        _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
 }
 
-PALVO_TARGET_AVX2 inline void store24(uchar *out, __m256i bytes)
+// The 24 bytes of a window and 8 bytes of no meaning after them.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void store32(uchar *out, __m256i bytes)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), bytes);
+}
+
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void store24(uchar *out, __m256i bytes)
 {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), _mm256_extracti128_si256(bytes, 1));
@@ -369,16 +411,30 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
                     = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
                 const __m256i third
                     = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
-                if ((alphabetBitsAvx2(second, d) & alphabetBitsAvx2(third, d)) == 0xFFFFFFFFu) {
-                    store24(out, decodeWindowAvx2(chars, d));
-                    store24(out + 24, decodeWindowAvx2(second, d));
-                    store24(out + 33, decodeWindowAvx2(third, d));
+                // One test for both windows.
+                const __m256i clash
+                    = _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d));
+                if (_mm256_testz_si256(clash, clash)) {
+                    // Whole stores where the output has room past the line:
+                    // the bytes after the cursor are the caller's scratch.
+                    if (outEnd - out >= 65) {
+                        store32(out, decodeWindowAvx2(chars, d));
+                        store32(out + 24, decodeWindowAvx2(second, d));
+                        store32(out + 33, decodeWindowAvx2(third, d));
+                    } else {
+                        store24(out, decodeWindowAvx2(chars, d));
+                        store24(out + 24, decodeWindowAvx2(second, d));
+                        store24(out + 33, decodeWindowAvx2(third, d));
+                    }
                     in += 77;
                     out += 57;
                     continue;
                 }
             }
-            store24(out, decodeWindowAvx2(chars, d));
+            if (outEnd - out >= 32)
+                store32(out, decodeWindowAvx2(chars, d));
+            else
+                store24(out, decodeWindowAvx2(chars, d));
             in += 32;
             out += 24;
             continue;
@@ -405,6 +461,9 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
     }
     inCursor = in;
     outCursor = out;
+    // The SSSE3 code is not VEX-encoded: clean upper halves spare it a
+    // state change per instruction.
+    _mm256_zeroupper();
     // The rest of a stop finds the same stop at once.
     decodeBlocksSsse3(inCursor, inEnd, outCursor, outEnd);
 }
@@ -415,8 +474,6 @@ constexpr Base64Kernels avx2Kernels = {encodeBlocksAvx2, encodeLinesAvx2, decode
 // 48 bytes to 64 characters and back with byte permutes (VBMI): a shuffle
 // and a multishift place each 6-bit field in a byte, whose low six bits then
 // index the alphabet. Masked loads and stores handle every tail exactly.
-
-#define PALVO_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 // Byte permutes and tables of the AVX-512 blocks.
 struct ByteVector {
@@ -507,7 +564,7 @@ constexpr ValueTable makeValueTable()
 }
 constexpr ValueTable valueTable = makeValueTable();
 
-PALVO_TARGET_AVX512 inline __m512i loadUpTo64(const uchar *from, qptrdiff readable)
+PALVO_TARGET_AVX512VBMI PALVO_KERNEL_INLINE __m512i loadUpTo64(const uchar *from, qptrdiff readable)
 {
     if (readable >= 64)
         return _mm512_loadu_si512(from);
@@ -516,7 +573,7 @@ PALVO_TARGET_AVX512 inline __m512i loadUpTo64(const uchar *from, qptrdiff readab
 
 // The 4 × 6-bit fields of the group at bytes 3i..3i+2 of @p bytes, as
 // characters at 4i..4i+3, for the 16 groups in the low 48 bytes.
-PALVO_TARGET_AVX512 inline __m512i encodeGroups512(__m512i bytes)
+PALVO_TARGET_AVX512VBMI PALVO_KERNEL_INLINE __m512i encodeGroups512(__m512i bytes)
 {
     // Each 32-bit lane gets c b a of its group (a first in memory), so the
     // lane reads as the 24-bit group value.
@@ -526,8 +583,8 @@ PALVO_TARGET_AVX512 inline __m512i encodeGroups512(__m512i bytes)
     return _mm512_permutexvar_epi8(_mm512_multishift_epi64_epi8(fields, groups), alphabet);
 }
 
-PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
-                                            qptrdiff &groups, char *&outCursor)
+PALVO_TARGET_AVX512VBMI void encodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
+                                                qptrdiff &groups, char *&outCursor)
 {
     const uchar *in = inCursor;
     char *out = outCursor;
@@ -549,10 +606,12 @@ PALVO_TARGET_AVX512 void encodeBlocksAvx512(const uchar *&inCursor, const uchar 
     inCursor = in;
     outCursor = out;
     groups = 0;
+    _mm256_zeroupper();
 }
 
 // One line from 57 readable bytes.
-PALVO_TARGET_AVX512 inline void encodeLineAvx512(const uchar *in, const uchar *inEnd, char *line)
+PALVO_TARGET_AVX512VBMI PALVO_KERNEL_INLINE void encodeLineAvx512(const uchar *in,
+                                                                  const uchar *inEnd, char *line)
 {
     const __m512i bytes = loadUpTo64(in, inEnd - in);
     _mm512_storeu_si512(line, encodeGroups512(bytes));
@@ -563,14 +622,20 @@ PALVO_TARGET_AVX512 inline void encodeLineAvx512(const uchar *in, const uchar *i
     _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 60), _mm512_castsi512_si128(tail));
 }
 
-PALVO_TARGET_AVX512 void encodeLinesAvx512(const uchar *&in, const uchar *inEnd, char *&out,
-                                           const char *outEnd, bool crlf)
+PALVO_BASE64_LINE_LOOP(PALVO_TARGET_AVX512VBMI, encodeLinesOfAvx512)
+
+PALVO_TARGET_AVX512VBMI void encodeLinesAvx512(const uchar *&in, const uchar *inEnd, char *&out,
+                                               const char *outEnd, bool crlf)
 {
-    encodeLinesWith<57, encodeLineAvx512>(in, inEnd, out, outEnd, crlf);
+    if (crlf)
+        encodeLinesOfAvx512<true, 57, encodeLineAvx512>(in, inEnd, out, outEnd);
+    else
+        encodeLinesOfAvx512<false, 57, encodeLineAvx512>(in, inEnd, out, outEnd);
+    _mm256_zeroupper();
 }
 
 // The 16 groups of 6-bit values in @p values as 48 bytes at the bottom.
-PALVO_TARGET_AVX512 inline __m512i packGroups512(__m512i values, __m512i gather)
+PALVO_TARGET_AVX512VBMI PALVO_KERNEL_INLINE __m512i packGroups512(__m512i values, __m512i gather)
 {
     const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
     const __m512i lanes = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
@@ -579,8 +644,9 @@ PALVO_TARGET_AVX512 inline __m512i packGroups512(__m512i values, __m512i gather)
 
 // Decodes the 60 characters of @p values left after removing the gap of
 // @p width bytes at the lowest bit of @p gap into 45 bytes at @p out.
-PALVO_TARGET_AVX512 inline void decodeAroundGap512(__m512i values, quint64 gap, __m512i iota,
-                                                   __m512i width, __m512i gather45, uchar *out)
+PALVO_TARGET_AVX512VBMI PALVO_KERNEL_INLINE void decodeAroundGap512(__m512i values, quint64 gap,
+                                                                    __m512i iota, __m512i width,
+                                                                    __m512i gather45, uchar *out)
 {
     const __m512i closed = _mm512_mask_add_epi8(iota, ~(gap - 1), iota, width);
     const __m512i bytes = packGroups512(_mm512_permutexvar_epi8(closed, values), gather45);
@@ -588,8 +654,8 @@ PALVO_TARGET_AVX512 inline void decodeAroundGap512(__m512i values, quint64 gap, 
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 29), _mm512_extracti32x4_epi32(bytes, 2));
 }
 
-PALVO_TARGET_AVX512 void decodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
-                                            uchar *&outCursor, const uchar *outEnd)
+PALVO_TARGET_AVX512VBMI void decodeBlocksAvx512(const uchar *&inCursor, const uchar *inEnd,
+                                                uchar *&outCursor, const uchar *outEnd)
 {
     const __m512i lowTable = _mm512_load_si512(valueTable.v);
     const __m512i highTable = _mm512_load_si512(valueTable.v + 64);
@@ -661,6 +727,7 @@ PALVO_TARGET_AVX512 void decodeBlocksAvx512(const uchar *&inCursor, const uchar 
     }
     inCursor = in;
     outCursor = out;
+    _mm256_zeroupper();
 }
 
 constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512, decodeBlocksAvx512};
@@ -669,17 +736,17 @@ constexpr Base64Kernels avx512Kernels = {encodeBlocksAvx512, encodeLinesAvx512, 
 
 // ---------------------------------------------------------------- choice
 
-constexpr int pathCount = int(Base64Path::Avx512Vbmi) + 1;
+constexpr int pathCount = int(SimdPath::NumSimdPaths);
 
 const Base64Kernels *kernelsOf(Base64Path path)
 {
     switch (path) {
 #ifdef PALVO_HAVE_X86_INTRINSICS
-    case Base64Path::Ssse3:
+    case SimdPath::Ssse3:
         return &ssse3Kernels;
-    case Base64Path::Avx2:
+    case SimdPath::Avx2:
         return &avx2Kernels;
-    case Base64Path::Avx512Vbmi:
+    case SimdPath::Avx512Vbmi:
         return &avx512Kernels;
 #endif
     default:
@@ -687,35 +754,14 @@ const Base64Kernels *kernelsOf(Base64Path path)
     }
 }
 
-bool cpuHas(Base64Path path)
-{
-#ifdef PALVO_HAVE_X86_INTRINSICS
-    // The explicit init makes the query safe from static constructors too.
-    __builtin_cpu_init();
-    switch (path) {
-    case Base64Path::Plain:
-        return true;
-    case Base64Path::Ssse3:
-        return __builtin_cpu_supports("ssse3");
-    case Base64Path::Avx2:
-        return __builtin_cpu_supports("avx2");
-    case Base64Path::Avx512Vbmi:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-            && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-    }
-    return false;
-#else
-    return path == Base64Path::Plain;
-#endif
-}
-
 struct PathSupport {
     bool has[pathCount];
-    Base64Path best = Base64Path::Plain;
+    Base64Path best = SimdPath::Portable;
     PathSupport()
     {
         for (int p = 0; p < pathCount; ++p) {
-            has[p] = cpuHas(Base64Path(p)) && (p == 0 || kernelsOf(Base64Path(p)));
+            has[p] = cpuHasSimdPath(SimdPath(p))
+                && (SimdPath(p) == SimdPath::Portable || kernelsOf(SimdPath(p)));
             if (has[p])
                 best = Base64Path(p);
         }
@@ -761,21 +807,6 @@ bool setBase64Path(Base64Path path)
         return false;
     activePath.store(int(path), std::memory_order_relaxed);
     return true;
-}
-
-const char *base64PathName(Base64Path path)
-{
-    switch (path) {
-    case Base64Path::Plain:
-        return "plain";
-    case Base64Path::Ssse3:
-        return "ssse3";
-    case Base64Path::Avx2:
-        return "avx2";
-    case Base64Path::Avx512Vbmi:
-        return "avx512vbmi";
-    }
-    return "unknown";
 }
 
 } // namespace Palvo

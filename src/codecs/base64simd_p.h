@@ -2,19 +2,15 @@
 #ifndef PALVO_BASE64SIMD_P_H
 #define PALVO_BASE64SIMD_P_H
 
-#include <QtCore/QtGlobal>
+#include "codecs/simd_p.h"
 
 namespace Palvo {
 
-// The Base64 kernels, one set per instruction-set level. Each converts only
-// whole groups, with exactly the bytes the scalar paths write, so the scalar
-// code around them decides every line break, state change and stop.
-enum class Base64Path : int {
-    Plain, // scalar only; the only path outside x86-64
-    Ssse3,
-    Avx2,
-    Avx512Vbmi // AVX-512 F, BW, VL and VBMI
-};
+// The Base64 kernels, one set per instruction-set level: portable (scalar
+// only), ssse3, avx2 and avx512vbmi. Each converts only whole groups, with
+// exactly the bytes the scalar paths write, so the scalar code around them
+// decides every line break, state change and stop.
+using Base64Path = SimdPath;
 
 struct Base64Kernels {
     // Encodes whole groups while @p groups allows; may read past the last
@@ -30,8 +26,8 @@ struct Base64Kernels {
     void (*decodeBlocks)(const uchar *&in, const uchar *inEnd, uchar *&out, const uchar *outEnd);
 };
 
-// The kernels of the active path; null for the plain path. The active path
-// is the best one the CPU has, chosen on first use.
+// The kernels of the active path; null for the portable path. The active
+// path is the best one the CPU has, chosen on first use.
 const Base64Kernels *base64Kernels();
 
 Base64Path base64Path();
@@ -39,8 +35,6 @@ bool base64PathAvailable(Base64Path path);
 // For tests and benchmarks only: makes @p path the active one for every
 // thread. Returns false, changing nothing, when the CPU lacks it.
 bool setBase64Path(Base64Path path);
-// "plain", "ssse3", "avx2", "avx512vbmi".
-const char *base64PathName(Base64Path path);
 
 } // namespace Palvo
 

@@ -2,6 +2,8 @@
 #ifndef PALVO_QPCODECS_P_H
 #define PALVO_QPCODECS_P_H
 
+#include "codecs/simd_p.h"
+
 #include <palvo/codecs.h>
 
 #include <QtCore/QtGlobal>
@@ -9,9 +11,14 @@
 namespace Palvo {
 
 // The widest instructions this family's encoders and decoders use: by
-// default the best the CPU has. Baseline is SSE2 on x86-64 and plain C++
-// elsewhere, and always available.
-enum class QpPath : int { Baseline, Ssse3, Avx512Vbmi2 }; // Ssse3 with POPCNT
+// default the best the CPU has. The baseline, sse2 on x86-64 and portable
+// elsewhere, is always available; above it come ssse3, avx2 and avx512vbmi2.
+using QpPath = SimdPath;
+#ifdef __SSE2__
+constexpr QpPath qpBaselinePath = SimdPath::Sse2;
+#else
+constexpr QpPath qpBaselinePath = SimdPath::Portable;
+#endif
 bool qpPathAvailable(QpPath path);
 // For tests and benchmarks only, to reach the paths below the best one:
 // caps the paths at @p path; false, changing nothing, if the CPU lacks it.
@@ -19,8 +26,6 @@ bool setQpPath(QpPath path);
 // The best path the CPU has, and the one in use.
 QpPath bestQpPath();
 QpPath qpPath();
-// "baseline", "ssse3", "avx512vbmi2".
-const char *qpPathName(QpPath path);
 
 // "quoted-printable": RFC 2045 6.7.
 class QuotedPrintableCodec : public Codec

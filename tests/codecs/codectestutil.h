@@ -22,7 +22,7 @@ namespace {
 // ---------------------------------------------------------------- paths
 
 constexpr Palvo::Base64Path allBase64Paths[]
-    = {Palvo::Base64Path::Plain, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
+    = {Palvo::Base64Path::Portable, Palvo::Base64Path::Ssse3, Palvo::Base64Path::Avx2,
        Palvo::Base64Path::Avx512Vbmi};
 
 inline QList<Palvo::Base64Path> availableBase64Paths()
@@ -53,7 +53,7 @@ private:
 struct RequestedBase64Path {
     QByteArray name; // empty: nothing requested
     bool known = false;
-    Palvo::Base64Path path = Palvo::Base64Path::Plain;
+    Palvo::Base64Path path = Palvo::Base64Path::Portable;
 };
 
 inline RequestedBase64Path requestedBase64Path()
@@ -61,7 +61,7 @@ inline RequestedBase64Path requestedBase64Path()
     RequestedBase64Path requested;
     requested.name = qgetenv("PALVO_BASE64_PATH");
     for (Palvo::Base64Path path : allBase64Paths) {
-        if (requested.name == Palvo::base64PathName(path)) {
+        if (requested.name == Palvo::simdPathName(path)) {
             requested.known = true;
             requested.path = path;
         }
@@ -84,9 +84,9 @@ inline RequestedBase64Path requestedBase64Path()
                 QSKIP(("Base64 path " + requested_.name + " is not available on this CPU")         \
                           .constData());                                                           \
             QVERIFY(Palvo::setBase64Path(requested_.path));                                        \
-            QCOMPARE(QByteArray(Palvo::base64PathName(Palvo::base64Path())), requested_.name);     \
+            QCOMPARE(QByteArray(Palvo::simdPathName(Palvo::base64Path())), requested_.name);       \
         }                                                                                          \
-        qInfo("Base64 path: %s", Palvo::base64PathName(Palvo::base64Path()));                      \
+        qInfo("Base64 path: %s", Palvo::simdPathName(Palvo::base64Path()));                        \
     } while (false)
 
 // The same for the quoted-printable family and PALVO_QP_PATH.
@@ -95,10 +95,11 @@ inline RequestedBase64Path requestedBase64Path()
         const QByteArray name_ = qgetenv("PALVO_QP_PATH");                                         \
         if (!name_.isEmpty()) {                                                                    \
             const Palvo::QpPath paths_[]                                                           \
-                = {Palvo::QpPath::Baseline, Palvo::QpPath::Ssse3, Palvo::QpPath::Avx512Vbmi2};     \
+                = {Palvo::SimdPath::Portable, Palvo::SimdPath::Sse2, Palvo::SimdPath::Ssse3,       \
+                   Palvo::SimdPath::Avx2, Palvo::SimdPath::Avx512Vbmi2};                           \
             const Palvo::QpPath *path_                                                             \
                 = std::find_if(std::begin(paths_), std::end(paths_),                               \
-                               [&](Palvo::QpPath p) { return name_ == Palvo::qpPathName(p); });    \
+                               [&](Palvo::QpPath p) { return name_ == Palvo::simdPathName(p); });  \
             QVERIFY2(path_ != std::end(paths_),                                                    \
                      ("PALVO_QP_PATH names no quoted-printable path: " + name_).constData());      \
             if (!Palvo::qpPathAvailable(*path_))                                                   \
@@ -106,7 +107,7 @@ inline RequestedBase64Path requestedBase64Path()
                           .constData());                                                           \
             QVERIFY(Palvo::setQpPath(*path_));                                                     \
         }                                                                                          \
-        qInfo("Quoted-printable path: %s", Palvo::qpPathName(Palvo::qpPath()));                    \
+        qInfo("Quoted-printable path: %s", Palvo::simdPathName(Palvo::qpPath()));                  \
     } while (false)
 
 namespace {
@@ -220,18 +221,22 @@ inline QByteArray runChunked(const StepFunction &step, const CompleteFunction &c
     int calls = 0;
     const int maxCalls = 8 * capacity + 1000;
 
-    // Checks one call: cursors within their ranges, nothing written past the
-    // output cursor, and progress when there was room.
+    // Checks one call: cursors within their ranges, nothing written at or
+    // past the output end, and progress when there was room. The bytes
+    // between the output cursor and the end are the codec's scratch; they
+    // get the canary again for the next call's check.
     const auto checkCall = [&](const char *inBefore, const char *inCursor, const char *inEnd,
                                const char *outBefore, const char *outEnd, bool done) {
         if (inCursor < inBefore || inCursor > inEnd)
             error = QStringLiteral("input cursor left its range");
         else if (out < outBefore || out > outEnd)
             error = QStringLiteral("output cursor left its range");
-        for (const char *p = out; error.isEmpty() && p < out + guard; ++p) {
+        for (const char *p = outEnd; error.isEmpty() && p < outEnd + guard; ++p) {
             if (*p != canary)
-                error = QStringLiteral("wrote past the output cursor");
+                error = QStringLiteral("wrote past the output end");
         }
+        if (error.isEmpty())
+            std::memset(out, canary, size_t(outEnd - out));
         if (error.isEmpty() && !done && outEnd != outBefore && inCursor == inBefore
             && out == outBefore)
             error = QStringLiteral("returned false without progress");

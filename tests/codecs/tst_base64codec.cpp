@@ -214,13 +214,13 @@ void TestBase64Codec::initTestCase()
 void TestBase64Codec::pathChoice()
 {
     Base64PathRestorer restorer;
-    QVERIFY(Palvo::base64PathAvailable(Base64Path::Plain));
+    QVERIFY(Palvo::base64PathAvailable(Base64Path::Portable));
     for (Base64Path path : allBase64Paths) {
         const Base64Path before = Palvo::base64Path();
         if (Palvo::base64PathAvailable(path)) {
             QVERIFY(Palvo::setBase64Path(path));
             QCOMPARE(int(Palvo::base64Path()), int(path));
-            QCOMPARE(Palvo::base64Kernels() != nullptr, path != Base64Path::Plain);
+            QCOMPARE(Palvo::base64Kernels() != nullptr, path != Base64Path::Portable);
         } else {
             QVERIFY(!Palvo::setBase64Path(path));
             QCOMPARE(int(Palvo::base64Path()), int(before));
@@ -320,19 +320,19 @@ void TestBase64Codec::everyPathMatchesPlain()
     for (const QByteArray &input : inputs) {
         for (const Plan &plan : planList) {
             ++seed;
-            QVERIFY(Palvo::setBase64Path(Base64Path::Plain));
+            QVERIFY(Palvo::setBase64Path(Base64Path::Portable));
             const Observed plain = observe(op, input, plan, seed);
             const auto where = [&](Base64Path path) {
                 return QStringLiteral("path %1, plan %2, seed %3, input of %4 bytes %5")
-                    .arg(QLatin1String(Palvo::base64PathName(path)), QLatin1String(plan.name))
+                    .arg(QLatin1String(Palvo::simdPathName(path)), QLatin1String(plan.name))
                     .arg(seed)
                     .arg(input.size())
                     .arg(QString::fromLatin1(input.left(48).toHex()));
             };
             QVERIFY2(plain.error.isEmpty(),
-                     qPrintable(plain.error + QLatin1String(": ") + where(Base64Path::Plain)));
+                     qPrintable(plain.error + QLatin1String(": ") + where(Base64Path::Portable)));
             for (Base64Path path : paths) {
-                if (path == Base64Path::Plain)
+                if (path == Base64Path::Portable)
                     continue;
                 QVERIFY(Palvo::setBase64Path(path));
                 const QString differs = departure(observe(op, input, plan, seed), plain);

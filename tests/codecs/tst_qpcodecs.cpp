@@ -71,7 +71,8 @@ QByteArray decodeSplit(const char *name, const QByteArray &input, int inCut, int
 QVector<Palvo::QpPath> qpPaths()
 {
     QVector<Palvo::QpPath> paths;
-    for (auto path : {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Ssse3, Palvo::QpPath::Baseline}) {
+    for (auto path : {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Avx2, Palvo::QpPath::Ssse3,
+                      Palvo::qpBaselinePath}) {
         if (Palvo::qpPathAvailable(path))
             paths << path;
     }
