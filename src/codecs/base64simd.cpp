@@ -245,20 +245,39 @@ constexpr Base64Kernels ssse3Kernels = {encodeBlocksSsse3, encodeLinesSsse3, dec
 // and back. Tails shorter than a wide block go to the SSSE3 code, which the
 // compiler inlines here with the wider encoding.
 
+// The characters of the four groups that each lane of @p raw holds, their
+// bytes picked by @p spread.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i encodeLanesAvx2(__m256i raw, __m256i spread);
+
 // Encodes the eight groups in the first 24 of 32 readable bytes.
 PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i encodeBlockAvx2(const uchar *from)
 {
     const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0,
                                             2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    // The upper lane takes bytes 12 to 27, so each lane holds four groups.
+    return encodeLanesAvx2(
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(from)),
+                                    _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6)),
+        spread);
+}
+
+// The same for the 24 bytes at @p from, with the four bytes before them
+// readable: loaded from four bytes early, each lane already holds its four
+// groups and no lane crossing is needed.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i encodeBlockAfterAvx2(const uchar *from)
+{
+    const __m256i spread = _mm256_setr_epi8(5, 4, 6, 5, 8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14,
+                                            1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    return encodeLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(from - 4)), spread);
+}
+
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i encodeLanesAvx2(__m256i raw, __m256i spread)
+{
     const __m256i shiftLut = _mm256_setr_epi8(
         'A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
         '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0, 'A', 'a' - 26, '0' - 52, '0' - 52,
         '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62,
         '/' - 63, 0, 0);
-    // The upper lane takes bytes 12 to 27, so each lane holds four groups.
-    const __m256i raw
-        = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(from)),
-                                      _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
     const __m256i v = _mm256_shuffle_epi8(raw, spread);
     const __m256i hi = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0fc0fc00)),
                                           _mm256_set1_epi32(0x04000040));
@@ -295,7 +314,7 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineAvx2(const uchar *in, const
                                                           char *line)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAvx2(in + 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAfterAvx2(in + 24));
     const __m128i tail = encodeBlockSsse3(in + 48);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(line + 64), tail);
     const quint32 last = quint32(_mm_cvtsi128_si32(_mm_srli_si128(tail, 8)));

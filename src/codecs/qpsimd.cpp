@@ -73,6 +73,21 @@ inline bool passLineBreak(bool isBreak, const uchar *&p, char *&o, int &len, boo
     return true;
 }
 
+// A soft break before the byte at @p p, which does not fit on the line of
+// @p len characters, as the byte-wise rules write it; false, writing
+// nothing, where the byte may take the line's 76th place instead.
+inline bool passSoftBreak(const uchar *p, int width, char *&o, int &len, bool crlf)
+{
+    if (len + width == 76 && ((p[1] == '\n') | ((p[1] == '\r') & (p[2] == '\n'))))
+        return false;
+    *o++ = '=';
+    if (crlf)
+        *o++ = '\r';
+    *o++ = '\n';
+    len = 0;
+    return true;
+}
+
 // Writes the units of the first @p take bytes of the window @p v, whose
 // escaped bytes are @p escaped, the plain way: a copy where none is
 // escaped, else a unit from the table per byte.
@@ -159,9 +174,10 @@ struct QpShuffledUnits {
 
 // The quoted-printable encoder over whole lines, 16 input bytes at a time:
 // the units of the bytes up to a line break, written by @p units without a
-// test per byte, and the break. Stops, leaving the rest to the byte-wise
-// rules, where a soft break is due, at a blank that ends its line and at a
-// byte that is special at the start of a line. Needs @p stop two bytes
+// test per byte, and the break, and soft breaks. Stops, leaving the rest
+// to the byte-wise rules, at a byte that may end its line in the 76th
+// place, at a blank that ends its line and at a byte that is special at
+// the start of a line. Needs @p stop two bytes
 // short of the input's end and room for six output bytes per input byte;
 // writes up to 16 bytes past its last unit.
 template<typename Units>
@@ -211,8 +227,13 @@ walkQpLines(const uchar *p, const uchar *stop, char *&oRef, int &lenRef, bool cr
         o = units(v0, p, escaped, take, o);
         len += width;
         p += take;
-        if (full)
-            break;
+        if (full) {
+            // A line of 76 ends only at its break; the line start rule for
+            // the next byte is checked above.
+            if (take == plain || !passSoftBreak(p, (escaped >> take) & 1 ? 3 : 1, o, len, crlf))
+                break;
+            continue;
+        }
         if (plain == 16)
             continue;
         if (!passLineBreak((uint(_mm_movemask_epi8(breaks)) >> plain) & 1, p, o, len, crlf))
@@ -704,9 +725,14 @@ PALVO_TARGET_AVX2 const uchar *encodeQpLinesAvx2(const uchar *p, const uchar *st
             // Mostly escapes (binary data): the SSSE3 walker's shuffles do
             // these best, up to its next stop, which is one for the
             // byte-wise rules too.
+            // A bounded stretch, so that prose after binary data comes back
+            // to the wider windows.
             _mm256_zeroupper();
-            p = encodeQpLinesSsse3(p, stop, o, len, crlf);
-            break;
+            const uchar *const part = stop - p > 512 ? p + 512 : stop;
+            p = encodeQpLinesSsse3(p, part, o, len, crlf);
+            if (part - p >= 16)
+                break;
+            continue;
         }
         const quint64 work = structural | escaped | (1ULL << 32);
         const uchar *const base = p;
@@ -721,8 +747,12 @@ PALVO_TARGET_AVX2 const uchar *encodeQpLinesAvx2(const uchar *p, const uchar *st
                 o += n;
                 p += n;
                 len += n;
-                if (n < run) {
-                    byteWise = true; // a soft break is due
+                if (n < run && !passSoftBreak(p, 1, o, len, crlf)) {
+                    byteWise = true;
+                    break;
+                }
+                if (len == 0 && qpKinds[*p] == QpLineStart) {
+                    byteWise = true;
                     break;
                 }
                 continue;
@@ -739,8 +769,12 @@ PALVO_TARGET_AVX2 const uchar *encodeQpLinesAvx2(const uchar *p, const uchar *st
                 }
                 continue;
             }
-            // A blank that ends its line, or an escape past the line's room.
-            if (((structural >> at) & 1) || len > 72) {
+            // A blank that ends its line.
+            if ((structural >> at) & 1) {
+                byteWise = true;
+                break;
+            }
+            if (len > 72 && !passSoftBreak(p, 3, o, len, crlf)) {
                 byteWise = true;
                 break;
             }
@@ -773,7 +807,9 @@ PALVO_TARGET_AVX2 const uchar *encodeQpLinesAvx2(const uchar *p, const uchar *st
                                    take, o);
                 len += width;
                 p += take;
-                if (full) {
+                if (full
+                    && (take == plain || !passSoftBreak(p, (escaped16 >> take) & 1 ? 3 : 1, o, len, crlf)
+                        || qpKinds[*p] == QpLineStart)) {
                     byteWise = true;
                     break;
                 }

@@ -7,6 +7,7 @@
 #include "charsets/tevcharsets_p.h"
 #include "codecs/base64codec_p.h"
 #include "codecs/qpcodecs_p.h"
+#include "codecs/qptables_p.h"
 #include "rfc2047/rfc2047_p.h"
 
 #include <QtCore/QByteArray>
@@ -425,6 +426,34 @@ private:
     std::optional<QuotedPrintableDecoder> m_q;
 };
 
+// The text of a "q" word that holds only bytes copied as they are, "_"
+// and well-formed escapes, as most do: decoded to @p out as the "q"
+// decoder would, without its set-up, which costs more than such a short
+// text. Returns the output's end, or null (some bytes perhaps written) for
+// any other text.
+char *decodeCommonQText(const uchar *p, const uchar *end, char *out)
+{
+    while (p < end) {
+        const uchar c = *p;
+        if (c == '=') {
+            if (end - p < 3)
+                return nullptr;
+            const uchar hi = Qp::hexValues[p[1]];
+            const uchar lo = Qp::hexValues[p[2]];
+            if ((hi | lo) >= 16)
+                return nullptr;
+            *out++ = char((hi << 4) | lo);
+            p += 3;
+            continue;
+        }
+        if (c == '\r')
+            return nullptr;
+        *out++ = c == '_' ? ' ' : char(c);
+        ++p;
+    }
+    return out;
+}
+
 // Appends the decoded bytes of @p word to @p bytes.
 void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
 {
@@ -437,6 +466,15 @@ void decodeWordText(const EncodedWord &word, ByteBuffer &bytes)
     // header of many adjacent words would copy its text once per word.
     reserveGrowing(bytes, start + bound);
     bytes.resize(start + bound);
+    if (word.transferCodec == cachedQCodec.load(std::memory_order_relaxed) && bound >= length) {
+        if (const char *const out
+            = decodeCommonQText(reinterpret_cast<const uchar *>(word.textBegin),
+                                reinterpret_cast<const uchar *>(word.textEnd),
+                                bytes.data() + start)) {
+            bytes.resize(int(out - bytes.constData()));
+            return;
+        }
+    }
     std::unique_ptr<Decoder> owned;
     Decoder *const decoder = decoders.decoderFor(word.transferCodec, owned);
     const char *in = word.textBegin;
