@@ -1195,17 +1195,15 @@ public:
 
     // Plain @p word after the spaces @p spaces (none only at the start),
     // with @p trailing spaces after it that end the text. A fold goes
-    // before the last of those spaces, when the word would not fit
-    // otherwise.
+    // before those spaces, when the word would not fit otherwise: the run
+    // moves to the next line whole, and the line it leaves ends where its
+    // last word does.
     void plain(QStringView spaces, QStringView word, int trailing)
     {
         const int limit = m_lineHasWord ? maxEncodedLineLength : maxPlainLineLength;
         if (!m_out.isEmpty() && !word.isEmpty() && !spaces.isEmpty()
-            && m_column + spaces.size() + word.size() + trailing > limit) {
-            appendLatin1(spaces.chopped(1));
+            && m_column + spaces.size() + word.size() + trailing > limit)
             fold();
-            spaces = spaces.right(1);
-        }
         appendLatin1(spaces);
         appendLatin1(word);
     }
@@ -1222,17 +1220,20 @@ public:
             if (room >= words.minimumRoom() || m_out.isEmpty())
                 word = words.next(room, false);
             if (word.isEmpty()) {
-                // The last of the spaces before the region serves as the
-                // fold's, except at the start of the body, where a reader
-                // drops the fold's blank with the one after the colon.
+                // The spaces before the region go to the next line, the
+                // first serving as the fold's; at the start of the body,
+                // where a reader drops the fold's blank with the one after
+                // the colon, and between words, the fold brings its own.
                 const bool atStart = m_out.isEmpty();
-                if (first && !atStart && !spaces.isEmpty())
-                    appendLatin1(spaces.chopped(1));
                 fold();
-                m_out += ' ';
-                m_column = 1;
-                if (first && atStart)
+                if (first && !atStart && !spaces.isEmpty()) {
                     appendLatin1(spaces);
+                } else {
+                    m_out += ' ';
+                    m_column = 1;
+                    if (first)
+                        appendLatin1(spaces);
+                }
                 // A line that holds nothing but its fold's space takes a
                 // word however long its first character is.
                 word = words.next(std::min(maxWordLength, maxEncodedLineLength - m_column), true);

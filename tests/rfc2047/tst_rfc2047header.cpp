@@ -280,6 +280,12 @@ void TestRfc2047Header::longTexts_data()
         << QByteArray("iso-8859-1") << 7 << crlf;
     QTest::newRow("many-spaces") << u("é") + QString(150, QLatin1Char(' ')) + u("é")
                                  << QByteArray("iso-8859-1") << 7 << crlf;
+    // A run of spaces before a word that does not fit moves to the next
+    // line whole: a space left at the end of a full line takes it over.
+    for (int n = 50; n <= 75; ++n)
+        QTest::addRow("spaces-after-full-line-%d", n)
+            << u("é ") + QString(n, QLatin1Char('a')) + u("  \tb") << QByteArray("utf-8") << 7
+            << crlf;
     QTest::newRow("control-characters")
         << u("a\tb\x01 é\x0b x\x0c") << QByteArray("utf-8") << 7 << crlf;
     QTest::newRow("zero-field-name")
