@@ -9,6 +9,8 @@
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
+#include "hidingcharsets.h"
+
 #include <memory>
 
 Q_DECLARE_METATYPE(Palvo::CharsetOption)
@@ -652,18 +654,10 @@ void TestRfc2047::roundTrip()
 // bytes: whatever the encoder makes of them must read back as the text.
 void TestRfc2047::roundTripInCharsetsThatHideText()
 {
-    const QByteArray charsets[]
-        = {"UTF-16",      "UTF-16BE",    "UTF-32LE",    "ucs2", "utf7",
-           "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-JP", "SCSU", "HZ-GB-2312"};
-    const QString pieces[] = {u("a"), u("Zx"),   u(" "),    u("+"),    u("~"),
-                              u("é"), u("日本"), u("한국"), u("中文"), u("-")};
     QRandomGenerator random(7);
-    for (const QByteArray &charset : charsets) {
+    for (const QByteArray &charset : hidingCharsets) {
         for (int i = 0; i < 300; ++i) {
-            QString text;
-            const int count = random.bounded(1, 8);
-            for (int j = 0; j < count; ++j)
-                text += pieces[random.bounded(int(std::size(pieces)))];
+            QString text = hidingText(random, 8);
             while (!text.isEmpty() && isTrailingWhiteSpace(text.back()))
                 text.chop(1);
             const QByteArray encoded = Palvo::encodeRFC2047String(text, charset);

@@ -12,6 +12,8 @@
 #include <QtCore/QTextCodec>
 #include <QtTest/QtTest>
 
+#include "hidingcharsets.h"
+
 Q_DECLARE_METATYPE(Palvo::Codec::NewlineType)
 
 namespace {
@@ -397,18 +399,10 @@ void TestRfc2047Header::heldOutTextRoundTrips()
 // words, and charsets that do not write ASCII as itself.
 void TestRfc2047Header::charsetsThatHideText()
 {
-    const QByteArray charsets[]
-        = {"UTF-16",      "UTF-16BE",    "UTF-32LE",    "ucs2", "utf7",
-           "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-JP", "SCSU", "HZ-GB-2312"};
-    const QString pieces[] = {u("a"), u("Zx"),   u(" "),    u("+"),    u("~"),
-                              u("é"), u("日本"), u("한국"), u("中文"), u("-")};
     QRandomGenerator random(7);
-    for (const QByteArray &charset : charsets) {
+    for (const QByteArray &charset : hidingCharsets) {
         for (int i = 0; i < 150; ++i) {
-            QString text;
-            const int count = random.bounded(1, 60);
-            for (int j = 0; j < count; ++j)
-                text += pieces[random.bounded(int(std::size(pieces)))];
+            const QString text = hidingText(random, 60);
             const QString error = check(text, charset, 7);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
