@@ -321,15 +321,29 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineAvx2(const uchar *in, const
     std::memcpy(line + 72, &last, 4);
 }
 
+// The same where four bytes after the line are the next line's to write.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineWideAvx2(const uchar *in, const uchar *,
+                                                              char *line)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAvx2(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAfterAvx2(in + 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 64), encodeBlockSsse3(in + 48));
+}
+
 PALVO_BASE64_LINE_LOOP(PALVO_TARGET_AVX2, encodeLinesOfAvx2)
 
 PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
                                        const char *outEnd, bool crlf)
 {
-    if (crlf)
+    // All lines but the last have the next line's break after them.
+    const char *wideEnd = outEnd - out > 4 ? outEnd - 4 : out;
+    if (crlf) {
+        encodeLinesOfAvx2<true, 64, encodeLineWideAvx2>(in, inEnd, out, wideEnd);
         encodeLinesOfAvx2<true, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
-    else
+    } else {
+        encodeLinesOfAvx2<false, 64, encodeLineWideAvx2>(in, inEnd, out, wideEnd);
         encodeLinesOfAvx2<false, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
+    }
     _mm256_zeroupper();
 }
 
@@ -411,6 +425,35 @@ constexpr std::array<bool, 256> makeSkippedBetweenGroups()
 }
 constexpr std::array<bool, 256> skippedBetweenGroups = makeSkippedBetweenGroups();
 
+// Whole lines of 76 characters and the byte after them, as the encoders
+// write them, while the output has room for whole stores past each line:
+// three windows a line, the last overlapping the second, one test for all
+// three. Apart from the block loop, so that its constants stay in registers.
+PALVO_TARGET_AVX2 void decodeLinesAvx2(const uchar *&inCursor, const uchar *inEnd,
+                                       uchar *&outCursor, const uchar *outEnd,
+                                       const Avx2Decoding &d)
+{
+    const uchar *in = inCursor;
+    uchar *out = outCursor;
+    while (inEnd - in >= 77 && outEnd - out >= 65 && skippedBetweenGroups[in[76]]) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
+        const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
+        const __m256i clash = _mm256_or_si256(
+            alphabetClashAvx2(first, d),
+            _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d)));
+        if (!_mm256_testz_si256(clash, clash))
+            break;
+        store32(out, decodeWindowAvx2(first, d));
+        store32(out + 24, decodeWindowAvx2(second, d));
+        store32(out + 33, decodeWindowAvx2(third, d));
+        in += 77;
+        out += 57;
+    }
+    inCursor = in;
+    outCursor = out;
+}
+
 PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inEnd,
                                         uchar *&outCursor, const uchar *outEnd)
 {
@@ -418,6 +461,9 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
     uchar *out = outCursor;
     const Avx2Decoding d = avx2Decoding();
     while (inEnd - in >= 32 && outEnd - out >= 24) {
+        decodeLinesAvx2(in, inEnd, out, outEnd, d);
+        if (inEnd - in < 32 || outEnd - out < 24)
+            break;
         const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
         const quint32 valid = alphabetBitsAvx2(chars, d);
         if (valid == 0xFFFFFFFFu) {
