@@ -467,30 +467,21 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
         const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
         const quint32 valid = alphabetBitsAvx2(chars, d);
         if (valid == 0xFFFFFFFFu) {
-            // A whole line of 76 characters and the byte after it, as the
-            // encoders write them: three windows, the last overlapping the
-            // second, and a fixed stride. With the output full afterwards
-            // the byte-wise path would leave that byte unread.
-            if (inEnd - in >= 77 && outEnd - out > 57 && skippedBetweenGroups[in[76]]) {
+            // The line that decodeLinesAvx2 leaves where the output ends
+            // within its stores' slack. With the output full afterwards the
+            // byte-wise path would leave the byte after the line unread.
+            if (inEnd - in >= 77 && outEnd - out > 57 && outEnd - out < 65
+                && skippedBetweenGroups[in[76]]) {
                 const __m256i second
                     = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
                 const __m256i third
                     = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
-                // One test for both windows.
                 const __m256i clash
                     = _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d));
                 if (_mm256_testz_si256(clash, clash)) {
-                    // Whole stores where the output has room past the line:
-                    // the bytes after the cursor are the caller's scratch.
-                    if (outEnd - out >= 65) {
-                        store32(out, decodeWindowAvx2(chars, d));
-                        store32(out + 24, decodeWindowAvx2(second, d));
-                        store32(out + 33, decodeWindowAvx2(third, d));
-                    } else {
-                        store24(out, decodeWindowAvx2(chars, d));
-                        store24(out + 24, decodeWindowAvx2(second, d));
-                        store24(out + 33, decodeWindowAvx2(third, d));
-                    }
+                    store24(out, decodeWindowAvx2(chars, d));
+                    store24(out + 24, decodeWindowAvx2(second, d));
+                    store24(out + 33, decodeWindowAvx2(third, d));
                     in += 77;
                     out += 57;
                     continue;
