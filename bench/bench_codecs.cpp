@@ -41,8 +41,9 @@ namespace {
 
 constexpr int dataSize = 8 << 20;
 
-constexpr Palvo::QpPath allQpPaths[] = {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Avx2,
-                                        Palvo::QpPath::Ssse3, Palvo::qpBaselinePath};
+constexpr Palvo::QpPath allQpPaths[]
+    = {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Avx2, Palvo::QpPath::Ssse3, Palvo::QpPath::Sse2,
+       Palvo::QpPath::Portable};
 constexpr int chunkSize = 4096;
 
 const char *const allCodecNames[]

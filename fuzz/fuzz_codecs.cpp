@@ -441,7 +441,8 @@ void fuzzCodec(const char *name, const QByteArray &payload, Codec::NewlineType n
         fuzz::check(Palvo::setQpPath(Palvo::qpBaselinePath), "the QP baseline is unavailable");
         const Outcome baseline = checkCodec(name, codec, payload, nl, seed);
         for (Palvo::QpPath path :
-             {Palvo::QpPath::Ssse3, Palvo::QpPath::Avx2, Palvo::QpPath::Avx512Vbmi2}) {
+             {Palvo::QpPath::Portable, Palvo::QpPath::Ssse3, Palvo::QpPath::Avx2,
+              Palvo::QpPath::Avx512Vbmi2}) {
             if (!Palvo::setQpPath(path))
                 continue;
             requireSameOutcome(name, Palvo::simdPathName(path),

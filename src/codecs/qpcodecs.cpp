@@ -107,8 +107,12 @@ int escapedDecodedSize(int insize, Codec::NewlineType newline)
 bool qpPathAvailable(QpPath path)
 {
     switch (path) {
-    case qpBaselinePath:
+    case SimdPath::Portable:
         return true;
+#ifdef __SSE2__
+    case SimdPath::Sse2:
+        return true;
+#endif
 #ifdef PALVO_HAVE_X86_INTRINSICS
     case SimdPath::Ssse3:
     case SimdPath::Avx2:
@@ -630,115 +634,30 @@ void QuotedPrintableDecoder::decodeStaged(const char *&scursor, const char *cons
     // No input byte yields more than one output byte, so bounding the input
     // bounds the output too.
     const uchar *const stop = p + std::min(end - p, dend - o);
-#ifdef __SSE2__
-    const __m128i escape = _mm_set1_epi8(m_escape);
-    const __m128i cr = _mm_set1_epi8('\r');
-    // Where "_" means space it turns into one on the way.
-    const __m128i underscore = _mm_set1_epi8('_');
-    const __m128i toSpace = _mm_set1_epi8(kind[uchar('_')] == PlainSpace ? '_' - ' ' : 0);
-    const auto copy16 = [&](char *to, const uchar *from) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, underscore), toSpace);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_sub_epi8(v, spaces));
-    };
-    // The bytes from @p from on, up to @p count of them, to @p to; whole
-    // words, so up to 15 more are written (and read).
-    const auto copyRun = [&](char *to, const uchar *from, int count) {
-        int k = 0;
-        do {
-            copy16(to + k, from + k);
-            k += 16;
-        } while (k < count);
-    };
     // Whole 64-byte blocks while a block, an escape straddling its end and
-    // the word copies stay inside the input and the output. Blocks start 64
-    // bytes apart whatever they hold, so the next one is read while this one
-    // is decoded.
-    constexpr int block = 64;
-    constexpr int margin = block + 2 + 16;
-    const std::ptrdiff_t blocks = std::min(end - p, dend - o) - margin;
-    if (blocks > 0) {
-        const uchar *const blockStop = p + blocks;
-        int skip = 0; // bytes of the block that an escape before it took
-        bool stopped = false; // at a byte for the byte-wise rules
-        const bool underscoreIsSpace = kind[uchar('_')] == PlainSpace;
-        const QpKernels &kernels = activeKernels();
+    // the word copies stay inside the input and the output.
+    const QpKernels &kernels = activeKernels();
+    const bool underscoreIsSpace = kind[uchar('_')] == PlainSpace;
+    const std::ptrdiff_t blocks = std::min(end - p, dend - o) - qpBlockMargin;
+    if (blocks > 0 && kernels.decodeMixedBlocks) {
         const auto wideBlocks
             = m_escape == '=' && underscoreIsSpace ? kernels.decodeBlocksQ : kernels.decodeBlocks;
-        while (p < blockStop) {
-            if (wideBlocks) {
-                p += skip;
-                skip = 0;
-                if (p >= blockStop)
-                    break;
-                // It stops at a block it leaves to the code below.
-                wideBlocks(p, blockStop, o, m_escape, underscoreIsSpace);
-                if (p >= blockStop)
-                    break;
-            }
-            quint64 specials = 0;
-            for (int w = 0; w < block; w += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + w));
-                const uint bits = uint(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr))));
-                specials |= quint64(bits) << w;
-            }
-            specials &= ~0ull << skip;
-            int pos = skip;
-            while (specials) {
-                const int i = int(qCountTrailingZeroBits(specials));
-                copyRun(o, p + pos, i - pos);
-                o += i - pos;
-                const uchar *const q = p + i;
-                const uchar hi = hexValues[q[1]];
-                const uchar lo = hexValues[q[2]];
-                if (Q_LIKELY(((hi | lo) < 16) & (q[0] == uchar(m_escape)))) {
-                    *o++ = char((hi << 4) | lo);
-                    pos = i + 3;
-                } else {
-                    // "=" LF, "=" CR LF and CR LF; anything else (malformed,
-                    // a lone CR) goes by the byte-wise rules.
-                    const bool lf = q[1] == '\n';
-                    const bool crlf = (q[1] == '\r') & (q[2] == '\n');
-                    const bool isEscape = q[0] == uchar(m_escape);
-                    const int taken = isEscape ? 2 * lf + 3 * crlf : 2 * lf;
-                    if (taken == 0) {
-                        p = q;
-                        stopped = true;
-                        break;
-                    }
-                    *o = '\n';
-                    o += !isEscape;
-                    pos = i + taken;
-                }
-                specials = pos < block ? specials & (~0ull << pos) : 0;
-            }
-            if (stopped)
-                break;
-            copyRun(o, p + pos, block - pos);
-            o += std::max(block - pos, 0);
-            skip = std::max(pos - block, 0);
-            p += block;
-        }
-        if (!stopped)
-            p += skip;
+        kernels.decodeMixedBlocks(p, p + blocks, o, m_escape, underscoreIsSpace, wideBlocks);
     }
-#endif
+    const bool copiesRuns = kernels.copiesPlainRuns;
     while (p < stop) {
 #ifdef __SSE2__
         // Copy up to the next byte that needs a look.
-        if (stop - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const int bits
-                = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr)));
-            const int run = bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
-            const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, underscore), toSpace);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_sub_epi8(v, spaces));
+        if (copiesRuns && stop - p >= 16) {
+            const int run = copyPlainRunSse2(p, o, m_escape, underscoreIsSpace);
             o += run;
             p += run;
             if (run == 16)
                 continue;
         }
+#else
+        Q_UNUSED(copiesRuns);
+        Q_UNUSED(underscoreIsSpace);
 #endif
         const uchar c = *p;
         const uchar k = kind[c];

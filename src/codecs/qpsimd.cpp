@@ -937,25 +937,112 @@ void encodeQRunsSse2(const uchar *&pRef, const uchar *stop, char *&oRef, const U
     oRef = o;
 }
 
-constexpr QpKernels sse2Kernels
-    = {nullptr, 0, encodeQpLinesSse2, 16, nullptr, encodeQRunsSse2, nullptr, nullptr};
+// Any 64-byte block: the escapes and CRs found by compares, the plain runs
+// between them copied in words, each escape decoded where it stands. Blocks
+// start 64 bytes apart whatever they hold, so the next one is read while
+// this one is decoded.
+void decodeMixedBlocksSse2(const uchar *&pRef, const uchar *stop, char *&oRef, char escapeChar,
+                           bool underscoreIsSpace, QpDecodeBlocks wide)
+{
+    const uchar *p = pRef;
+    char *o = oRef;
+    const __m128i escape = _mm_set1_epi8(escapeChar);
+    const __m128i cr = _mm_set1_epi8('\r');
+    // The bytes from @p from on, up to @p count of them, to @p to; whole
+    // words, so up to 15 more are written (and read).
+    const auto copyRun = [&](char *to, const uchar *from, int count) {
+        int k = 0;
+        do {
+            copyPlainRunSse2(from + k, to + k, escapeChar, underscoreIsSpace);
+            k += 16;
+        } while (k < count);
+    };
+    constexpr int block = 64;
+    int skip = 0; // bytes of the block that an escape before it took
+    bool stopped = false; // at a byte for the byte-wise rules
+    while (p < stop) {
+        if (wide) {
+            p += skip;
+            skip = 0;
+            if (p >= stop)
+                break;
+            // It stops at a block it leaves to the code below.
+            wide(p, stop, o, escapeChar, underscoreIsSpace);
+            if (p >= stop)
+                break;
+        }
+        quint64 specials = 0;
+        for (int w = 0; w < block; w += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + w));
+            const uint bits = uint(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, cr))));
+            specials |= quint64(bits) << w;
+        }
+        specials &= ~0ull << skip;
+        int pos = skip;
+        while (specials) {
+            const int i = int(qCountTrailingZeroBits(specials));
+            copyRun(o, p + pos, i - pos);
+            o += i - pos;
+            const uchar *const q = p + i;
+            const uchar hi = hexValues[q[1]];
+            const uchar lo = hexValues[q[2]];
+            if (Q_LIKELY(((hi | lo) < 16) & (q[0] == uchar(escapeChar)))) {
+                *o++ = char((hi << 4) | lo);
+                pos = i + 3;
+            } else {
+                // "=" LF, "=" CR LF and CR LF; anything else (malformed, a
+                // lone CR) goes by the byte-wise rules.
+                const bool lf = q[1] == '\n';
+                const bool crlf = (q[1] == '\r') & (q[2] == '\n');
+                const bool isEscape = q[0] == uchar(escapeChar);
+                const int taken = isEscape ? 2 * lf + 3 * crlf : 2 * lf;
+                if (taken == 0) {
+                    p = q;
+                    stopped = true;
+                    break;
+                }
+                *o = '\n';
+                o += !isEscape;
+                pos = i + taken;
+            }
+            specials = pos < block ? specials & (~0ull << pos) : 0;
+        }
+        if (stopped)
+            break;
+        copyRun(o, p + pos, block - pos);
+        o += std::max(block - pos, 0);
+        skip = std::max(pos - block, 0);
+        p += block;
+    }
+    if (!stopped)
+        p += skip;
+    pRef = p;
+    oRef = o;
+}
+
+constexpr QpKernels sse2Kernels = {nullptr, 0,       encodeQpLinesSse2,     16,  nullptr,
+                                   encodeQRunsSse2, nullptr, nullptr, decodeMixedBlocksSse2, true};
 #endif
 
 #ifdef PALVO_HAVE_X86_INTRINSICS
 // "q" makes prose into text with an escape in most 16-byte windows, where
 // the SSSE3 windows measured slower than the SSE2 blocks.
 constexpr QpKernels ssse3Kernels
-    = {nullptr, 0, encodeQpLinesSsse3, 16, nullptr, encodeQRunsSse2, decodeBlocksSsse3, nullptr};
+    = {nullptr,           0,       encodeQpLinesSsse3,    16,  nullptr, encodeQRunsSse2,
+       decodeBlocksSsse3, nullptr, decodeMixedBlocksSse2, true};
 constexpr QpKernels avx2Kernels = {encodeQpLinesAvx2,  64,
                                    encodeQpLinesSsse3, 16,
                                    encodeQRunsAvx2,    encodeQRunsSse2,
-                                   decodeBlocksAvx2,   decodeBlocksAvx2};
+                                   decodeBlocksAvx2,   decodeBlocksAvx2,
+                                   decodeMixedBlocksSse2, true};
 constexpr QpKernels avx512Kernels = {
     encodeQpLinesAvx512, 64, encodeQpLinesSsse3, 16, nullptr, encodeQRunsSse2, decodeBlocksAvx512,
-    decodeBlocksAvx512};
+    decodeBlocksAvx512, decodeMixedBlocksSse2, true};
 #endif
 
-constexpr QpKernels portableKernels = {nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
+constexpr QpKernels portableKernels
+    = {nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false};
 
 } // namespace
 

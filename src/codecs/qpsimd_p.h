@@ -5,9 +5,21 @@
 #include "codecs/qpcodecs_p.h"
 #include "codecs/qptables_p.h"
 
+#include <QtCore/QtAlgorithms>
 #include <QtCore/QtGlobal>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Palvo {
+
+using QpDecodeBlocks = void (*)(const uchar *&p, const uchar *stop, char *&o, char escapeChar,
+                                bool underscoreIsSpace);
+
+// What the decoders' block kernels may read and write past their stop: a
+// 64-byte block, an escape straddling its end and a 16-byte word copy.
+constexpr int qpBlockMargin = 64 + 2 + 16;
 
 // The quoted-printable family's kernels for one path. Each one works only
 // while its input and output bounds hold and stops, with its cursors
@@ -36,18 +48,40 @@ struct QpKernels {
     void (*encodeQRuns)(const uchar *&p, const uchar *stop, char *&o, const Qp::Unit *units,
                         bool percent);
     // The decoders in their plain state, 16 to 64 bytes at a time while
-    // @p p is before @p stop, with 82 bytes of input and output readable and
-    // writable past @p stop: escapes, soft line breaks and CR LF inside a
-    // block; leaves @p p at the first block with anything else.
-    // decodeBlocksQ serves "q", where the family's text differs most.
-    void (*decodeBlocks)(const uchar *&p, const uchar *stop, char *&o, char escapeChar,
-                         bool underscoreIsSpace);
-    void (*decodeBlocksQ)(const uchar *&p, const uchar *stop, char *&o, char escapeChar,
-                          bool underscoreIsSpace);
+    // @p p is before @p stop, with qpBlockMargin bytes of input and output
+    // readable and writable past @p stop: escapes, soft line breaks and
+    // CR LF inside a block; leaves @p p at the first block with anything
+    // else. decodeBlocksQ serves "q", where the family's text differs most.
+    QpDecodeBlocks decodeBlocks;
+    QpDecodeBlocks decodeBlocksQ;
+    // The same 64 bytes at a time for any block, with @p wide (if not null)
+    // taking the blocks it can first; leaves @p p at a byte for the
+    // byte-wise rules, or at or past @p stop.
+    void (*decodeMixedBlocks)(const uchar *&p, const uchar *stop, char *&o, char escapeChar,
+                              bool underscoreIsSpace, QpDecodeBlocks wide);
+    // Whether the decoders' byte-wise loop may take 16 bytes at a time with
+    // copyPlainRunSse2.
+    bool copiesPlainRuns;
 };
 
 // The kernels of @p path, which must be one the CPU has.
 const QpKernels &qpKernels(QpPath path);
+
+#ifdef __SSE2__
+// Copies the 16 bytes at @p p to @p o, "_" as space where
+// @p underscoreIsSpace, and returns how many come before the first escape
+// character or CR (16 if none): only those count as decoded.
+inline int copyPlainRunSse2(const uchar *p, char *o, char escapeChar, bool underscoreIsSpace)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(escapeChar)),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
+                                         _mm_set1_epi8(underscoreIsSpace ? '_' - ' ' : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_sub_epi8(v, spaces));
+    return bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
+}
+#endif
 
 } // namespace Palvo
 

@@ -72,7 +72,7 @@ QVector<Palvo::QpPath> qpPaths()
 {
     QVector<Palvo::QpPath> paths;
     for (auto path : {Palvo::QpPath::Avx512Vbmi2, Palvo::QpPath::Avx2, Palvo::QpPath::Ssse3,
-                      Palvo::qpBaselinePath}) {
+                      Palvo::QpPath::Sse2, Palvo::QpPath::Portable}) {
         if (Palvo::qpPathAvailable(path))
             paths << path;
     }
