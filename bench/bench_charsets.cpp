@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Codec lookup by name (cached, uncached through the alias table, and Qt's
 // own lookup as the peer) and HTML entity resolution.
 #include <palvo/tevcharsets.h>

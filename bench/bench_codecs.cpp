@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Throughput of every registered encoder and decoder, one call and in 4 KiB
 // chunks, on 8 MiB of random bytes and of two mail-like texts ("dense" with
 // many escapes, "sparse" prose with few); "base64" and "b" once per Base64

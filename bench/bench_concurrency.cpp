@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Throughput of calls that share process-wide state, on 1, 2, 4 and 8
 // threads at once: a cached charset lookup, a one-call Base64 encode and the
 // decoding of one encoded-word (with and without asking for the charset

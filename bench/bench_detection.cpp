@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Time to an answer: TevEncodingProber(Universal), a new prober per input
 // fed in 64 KiB chunks until it has found the encoding, next to ICU's
 // ucsdet_setText() + ucsdet_detect() on the same bytes. Inputs are held-out

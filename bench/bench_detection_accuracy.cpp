@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // How often TevEncodingProber names the right encoding of held-out text,
 // next to ICU's detector, charset-normalizer and enca on the same bytes.
 //

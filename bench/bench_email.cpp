@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Address-list work on 10,000 realistic header values: splitting,
 // validation and the decoding normaliser, next to GMime's address-list
 // parser on the same lists when GMime is available. Rates are lists/s.

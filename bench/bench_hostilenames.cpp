@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Hostile charset names: one header of N encoded-words whose charsets are
 // N different spellings of "utf-8" that Qt's loose name matching resolves
 // ("u-t_f.8", "u:t-f_8", ...), and N such lookups through TevCharsets. The

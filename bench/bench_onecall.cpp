@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Peak memory of the one-call conversions, Codec::encode() and decode() on
 // a QByteArray: they allocate the codec's size bound once and cut the
 // result to size, so the peak is the input plus the bound plus a constant.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Throughput of the detection engine's byte loops: the UTF-8 state machine
 // on its own, the escape-sequence and Unicode probers on whole buffers, and
 // every statistical prober on 1 MiB of held-out text of its language (the

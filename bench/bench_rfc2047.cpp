@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // RFC 2047 header decoding and encoding, in headers per second, next to
 // GMime's g_mime_utils_header_decode_text / g_mime_utils_header_encode_text
 // on the same values when GMime is available.

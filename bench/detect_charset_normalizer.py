@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """charset-normalizer's answers for bench_detection_accuracy.
 
 Usage: detect_charset_normalizer.py DIR COUNT

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Peak resident size of streaming conversion and detection, and of the
 # one-call conversions, from 1 MiB to 1 GiB of input; then of header
 # decoding with charset names of 1 MiB each:

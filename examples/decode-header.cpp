@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Reads a raw mail header block (as it arrives, up to the first empty line)
 // from standard input and prints each field as readable text: encoded-words
 // decoded, address fields normalised with their IDN domains in Unicode.

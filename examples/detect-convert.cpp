@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Guesses the encoding of a file and writes it to standard output in UTF-8.
 // The guess and its confidence go to standard error.
 //

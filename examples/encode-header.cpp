@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Makes a Subject and a From field ready for sending: non-ASCII text goes
 // into RFC 2047 encoded-words, the sender's domain into ACE.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Streams standard input through a transfer codec to standard output in
 // fixed buffers, so a file of any size needs the same little memory.
 //

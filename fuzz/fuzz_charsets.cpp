@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the character-set service: codec lookup by arbitrary names, the
 // US-ASCII codec, and the HTML entity functions.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes every registered transfer codec and the free functions.
 //
 // Input: byte 0 picks the line-break convention, bytes 1..8 seed the chunk

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the detector facade, TevEncodingProber, for every language group
 // and for values outside them, over input fed in random chunks.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the e-mail address functions with arbitrary header text.
 //
 // The payload is read as UTF-8 text (and kept as bytes for the byte

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the detection engine: the byte filters, the coding state machines,
 // the escape-sequence prober and the Unicode group prober over chunked input.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes RFC 2047 header decoding and encoding, the folding encoder,
 // unfolding and RFC 2231 parameters.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Shared by the libFuzzer harnesses: chunk-size choices, exact-size copies
 // that let AddressSanitizer see a read or write one byte past a cursor end,
 // and a message handler that turns a broken contract into a crash.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Shared by the scripts: installs what the build needs and configures it.
 # Sourced, not run.
 set -euo pipefail
@@ -13,11 +15,12 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 # CMake package and programs (lupdate, lrelease) for the translation
 # catalogues; Qt's private headers for the test that changes the system
 # locale in a running process; Doxygen for the API reference, which the
-# tests build so that an undocumented public member fails them.
+# tests build so that an undocumented public member fails them; reuse for the
+# check that every file states its licence.
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
     qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3
     python3-webencodings file qttools5-dev qttools5-dev-tools qtbase5-private-dev
-    doxygen)
+    doxygen reuse)
 
 # The peers the detection benchmarks compare against: ICU's detector, enca and
 # charset-normalizer. Only scripts/bench installs them (its arguments to

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """Counts characters and character pairs in text that Debian packages ship.
 
 This is the first of the two steps that build the detection engine's
@@ -25,6 +27,12 @@ markup of each document, and writes:
                                    benchmark, UTF-8, each ended by a line
                                    holding a form feed, and .sources
 
+and gives each held-out and benchmark text file, in .reuse/dep5 and
+debian/copyright, the licences of the packages its .sources names (see
+TEXT_LICENCES; text of a package whose licence is not known is never
+shipped). --licences rewrites those stanzas from the committed .sources
+alone, --check-licences compares them.
+
 With --tuning DIR it writes nothing of the above, only a tuning split for
 the detector's thresholds: DIR/<lang>.txt (paragraphs, one a line) and
 DIR/<lang>-documents.txt (as the benchmark's), drawn from the documents that
@@ -40,6 +48,7 @@ counted nor tested: the English references of ENGLISH_REFERENCES and the
 catalogues' originals tell it. Output is deterministic, whatever --jobs.
 
 Usage: python3 tools/extractcounts.py [--debs DIR] [--out REPO | --tuning DIR] [--jobs N]
+       python3 tools/extractcounts.py [--out REPO] --licences | --check-licences
 """
 
 import argparse
@@ -243,6 +252,66 @@ PARAGRAPH_MAX = 1200
 # Held-out documents that the committed test paragraphs are not drawn from:
 # the Russian fortunes hold text unfit to ship in a test suite.
 NO_TEST_TEXT = {'fortunes-ru'}
+# The licence of the text each package gives, as an SPDX expression, from the
+# stanza of its copyright file that covers the pages or catalogues read.
+# None where that file names no licence SPDX can state: their text is
+# counted, but no paragraph of it is shipped as test text. Licences that
+# only add permissions to a GPL (SANE's, wget's for OpenSSL) are left out.
+TEXT_LICENCES = {
+    **{p: 'MPL-2.0' for ps in CORPORA.values() for p in ps if p.startswith('libreoffice-')},
+    **{p: 'GPL-3.0-or-later' for ps in CORPORA.values() for p in ps
+       if p.startswith('manpages-')},
+    # "the same licence as the original man pages", page by page
+    'manpages-ja': None,
+    # the English originals' licences, else "the GNU GPL" of no version
+    'manpages-tr': None,
+    'debian-reference-ja': 'GPL-2.0-or-later',
+    'debian-reference-zh-cn': 'GPL-2.0-or-later',
+    'debian-reference-zh-tw': 'GPL-2.0-or-later',
+    'fortunes-bg': 'GPL-1.0-or-later',
+    'fortunes-ru': 'GPL-2.0-only',
+    'fortunes-zh': 'GPL-3.0-or-later',
+    'apt': 'GPL-2.0-or-later',
+    'binutils-common': 'GPL-3.0-or-later',
+    'coreutils': 'GPL-3.0-or-later',
+    'debconf-i18n': 'BSD-2-Clause',
+    'diffutils': 'GPL-3.0-or-later',
+    'dpkg': 'GPL-2.0-or-later',
+    # its "Files: *", which po/ falls under
+    'findutils': 'GFDL-1.3-no-invariants-or-later',
+    'gettext': 'GPL-3.0-or-later',
+    'grep': 'GPL-3.0-or-later',
+    'iso-codes': 'LGPL-2.1-or-later',
+    'libc-l10n': 'LGPL-2.1-or-later',
+    # its "Files: *", which po/ falls under; four licences of its own
+    'libglib2.0-data': ('LGPL-2.0-or-later AND LGPL-2.1-or-later AND FSFULLR AND CC0-1.0 AND '
+                        'LicenseRef-Janik-permissive AND LicenseRef-Iconv-PD AND '
+                        'LicenseRef-Mingw-PD AND LicenseRef-Old-GLib-Tests-permissive'),
+    'libgtk-3-common': 'LGPL-2.0-or-later',
+    # licences listed by source file, none for the catalogues
+    'libgtk2.0-common': None,
+    'libsane-common': 'GPL-2.0-or-later',
+    'make': 'GPL-3.0-or-later',
+    'nano': 'GPL-3.0-or-later',
+    'pulseaudio': 'LGPL-2.1-or-later',
+    'sed': 'GPL-3.0-or-later',
+    'tar': 'GPL-3.0-or-later',
+    'wget': 'GPL-3.0-only',
+    # permissive licences of the X tradition, none named for the catalogues
+    'xkb-data': None,
+}
+
+
+def shipped(package):
+    """Whether held-out text of the package may be committed as test text."""
+    return package not in NO_TEST_TEXT and TEXT_LICENCES[package] is not None
+
+
+def tunable(package):
+    """Whether text of the package may tune the thresholds (never committed)."""
+    return package not in NO_TEST_TEXT
+
+
 # Held-out text that cites standards by their English titles (RFCs, the
 # Single UNIX ones) is passed over: it reads as English inside French.
 ENGLISH_TITLE = re.compile(r'\bRFC \d+|\bSingle UNIX\b')
@@ -554,7 +623,7 @@ def test_worthy(lang, text):
     return True
 
 
-def test_paragraphs(lang, held, count=TEST_PARAGRAPHS):
+def test_paragraphs(lang, held, count=TEST_PARAGRAPHS, usable=shipped):
     """Joins the held-out paragraphs of each document to test-sized ones and
     picks count of them, in a fixed pseudo-random order."""
     candidates = []
@@ -566,7 +635,7 @@ def test_paragraphs(lang, held, count=TEST_PARAGRAPHS):
                 candidates.append((package, key, text))
 
     for package, key, paragraphs in held:
-        if package in NO_TEST_TEXT:
+        if not usable(package):
             continue
         current = ''
         for p in paragraphs:
@@ -589,12 +658,12 @@ DOCUMENT_MIN = 3000 # bytes of UTF-8
 DOCUMENT_MAX = 12000 # longer documents are cut at a paragraph
 
 
-def bench_documents(lang, held, count=BENCH_DOCUMENTS):
+def bench_documents(lang, held, count=BENCH_DOCUMENTS, usable=shipped):
     """Whole held-out documents of the language, in a fixed pseudo-random
     order; paragraphs one a line."""
     candidates = []
     for package, key, paragraphs in held:
-        if package in NO_TEST_TEXT:
+        if not usable(package):
             continue
         kept, size = [], 0
         for p in paragraphs:
@@ -747,10 +816,21 @@ def main():
                     help='write only a tuning split, apart from the held-out text, to DIR')
     ap.add_argument('--jobs', type=int, default=os.cpu_count(),
                     help='packages read at once (the output does not depend on it)')
+    ap.add_argument('--licences', action='store_true',
+                    help='only write the licences of the committed held-out text into '
+                         + ' and '.join(LICENCE_RECORDS))
+    ap.add_argument('--check-licences', action='store_true',
+                    help='only check those licences; exit status 1 if they differ')
     args = ap.parse_args()
+    if args.licences or args.check_licences:
+        sys.exit(0 if update_licence_records(args.out, args.check_licences)
+                 or args.licences else 1)
 
     all_packages = sorted({p for ps in CORPORA.values() for p in ps} | set(CATALOGUE_PACKAGES)
                           | set(ENGLISH_REFERENCES))
+    unlicensed = set(all_packages) - set(TEXT_LICENCES) - set(ENGLISH_REFERENCES)
+    if unlicensed:
+        sys.exit(f'no entry in TEXT_LICENCES: {" ".join(sorted(unlicensed))}')
     if args.list_packages:
         print(' '.join(all_packages))
         return
@@ -827,6 +907,8 @@ def main():
         print(f'{lang}: {sum(counts[lang].chars.values())} characters counted, '
               f'{len(chosen)} test paragraphs ({", ".join(written)}), '
               f'{len(documents_chosen)} documents', file=sys.stderr)
+    if all(os.path.exists(os.path.join(args.out, r)) for r in LICENCE_RECORDS):
+        update_licence_records(args.out)
 
 
 TUNING_PARAGRAPHS = 200
@@ -839,14 +921,86 @@ def write_tuning_split(out, every, own):
         _, chosen, documents_chosen = measured_text(lang, every[lang], docs)
         measured = {(p, k) for p, k, _ in chosen + documents_chosen}
         rest = [d for d in docs if (d[0], d[1]) not in measured]
-        chosen = test_paragraphs(lang, rest, TUNING_PARAGRAPHS)
+        chosen = test_paragraphs(lang, rest, TUNING_PARAGRAPHS, tunable)
         with open(os.path.join(out, f'{lang}.txt'), 'w', encoding='utf-8') as f:
             f.writelines(as_written(lang, text) + '\n' for _, _, text in chosen)
-        documents_chosen = bench_documents(lang, rest, TUNING_DOCUMENTS)
+        documents_chosen = bench_documents(lang, rest, TUNING_DOCUMENTS, tunable)
         with open(os.path.join(out, f'{lang}-documents.txt'), 'w', encoding='utf-8') as f:
             f.writelines(as_written(lang, text) + '\n\f\n' for _, _, text in documents_chosen)
         print(f'{lang}: {len(chosen)} tuning paragraphs, {len(documents_chosen)} documents',
               file=sys.stderr)
+
+
+# --- licences of the shipped text -------------------------------------------
+
+# The files that record the licences of the held-out and benchmark text, one
+# stanza a .sources file; the generator keeps those stanzas in step with the
+# .sources and leaves the others alone.
+LICENCE_RECORDS = ['.reuse/dep5', 'debian/copyright']
+RUNNING_TEXT_COPYRIGHT = 'the authors of the packages in '
+
+
+def sources_licence(path):
+    """The AND of the licences of the packages a .sources file names."""
+    terms = set()
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            if line.strip():
+                terms.update(TEXT_LICENCES[line.split()[0]].split(' AND '))
+    return ' AND '.join(sorted(terms))
+
+
+def running_text_stanzas(repo):
+    """The DEP-5 stanzas of the held-out paragraphs and benchmark documents."""
+    stanzas = []
+    for lang in sorted(CORPORA):
+        for files, sources in (
+                ([f'tests/data/heldout/{lang}.txt', f'tests/data/heldout/{lang}.*.txt'],
+                 f'tests/data/heldout/{lang}.sources'),
+                ([f'bench/data/{lang}-documents.txt'], f'bench/data/{lang}-documents.sources')):
+            licence = sources_licence(os.path.join(repo, sources))
+            if licence:
+                stanzas.append(f'Files: {" ".join(files)}\n'
+                               f'Copyright: {RUNNING_TEXT_COPYRIGHT}{sources}\n'
+                               f'License: {licence}\n')
+    return stanzas
+
+
+def with_running_text(record, stanzas):
+    """A DEP-5 file's text with its running-text stanzas replaced by these:
+    where the first of the old ones stood, or before the first stand-alone
+    licence, or at the end."""
+    kept, at = [], None
+    for stanza in record.strip('\n').split('\n\n'):
+        if f'\nCopyright: {RUNNING_TEXT_COPYRIGHT}' in stanza:
+            at = len(kept) if at is None else at
+        else:
+            kept.append(stanza + '\n')
+    if at is None:
+        standalone = [i for i, st in enumerate(kept) if st.startswith('License:')]
+        at = standalone[0] if standalone else len(kept)
+    return '\n'.join(kept[:at] + stanzas + kept[at:])
+
+
+def update_licence_records(repo, check=False):
+    """Writes (or with check, compares) the running-text stanzas of
+    LICENCE_RECORDS; whether all were up to date."""
+    stanzas = running_text_stanzas(repo)
+    fresh = True
+    for name in LICENCE_RECORDS:
+        path = os.path.join(repo, name)
+        with open(path, encoding='utf-8') as f:
+            old = f.read()
+        new = with_running_text(old, stanzas)
+        if new != old:
+            fresh = False
+            if check:
+                print(f'{name}: the licences of the held-out text differ from their .sources; '
+                      'run tools/extractcounts.py --licences', file=sys.stderr)
+            else:
+                with open(path, 'w', encoding='utf-8') as f:
+                    f.write(new)
+    return fresh
 
 
 def as_written(lang, text):

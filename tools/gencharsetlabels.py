@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """Adds the charset names of the web and of Python's mail programs that Qt
 does not know to the alias table, and writes the fixtures that test them.
 
@@ -356,6 +358,11 @@ def encodable(text, pycodec):
 
 def header_text(rows):
     lines = [
+        # REUSE-IgnoreStart
+        # The table is the project's own output, under its licence.
+        '// SPDX-FileCopyrightText: 2026-2027 Palvo Developers',
+        '// SPDX-License-Identifier: MIT',
+        # REUSE-IgnoreEnd
         '// GENERATED FILE: do not edit.',
         '// Generator:  tools/gencharsetlabels.py',
         '// Inputs:     webencodings/labels.py of Debian\'s python3-webencodings (the Encoding',

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """Writes src/charsets/entitytable_p.h: the HTML character entity table and
 its perfect hash.
 
@@ -116,6 +118,11 @@ def main():
 
     out = []
     w = out.append
+    # REUSE-IgnoreStart
+    # The table is the project's own output, under its licence.
+    w("// SPDX-FileCopyrightText: 2026-2027 Palvo Developers")
+    w("// SPDX-License-Identifier: MIT")
+    # REUSE-IgnoreEnd
     w("// GENERATED FILE: do not edit.")
     w("// Generator:  tools/genentities.py")
     w("// Inputs:     HTMLlat1.ent, HTMLsymbol.ent, HTMLspecial.ent of HTML 4.01")

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """Builds the detection engine's statistical tables from the count files.
 
 Second step after tools/extractcounts.py: reads data/counts/ and writes
@@ -430,8 +432,16 @@ def pair_matrix(orders, pairs, chars, expected_share):
 
 # --- output -----------------------------------------------------------------
 
+# REUSE-IgnoreStart
+# The tables are the project's own output, under its licence.
+SPDX_HEADER = ('// SPDX-FileCopyrightText: 2026-2027 Palvo Developers\n'
+               '// SPDX-License-Identifier: MIT\n')
+# REUSE-IgnoreEnd
+
+
 def preamble(guard, inputs, what):
-    return (f'// GENERATED FILE: do not edit.\n'
+    return (f'{SPDX_HEADER}'
+            f'// GENERATED FILE: do not edit.\n'
             f'// Generator:  tools/genprobertables.py\n'
             f'// Inputs:     {inputs} (provenance in data/SOURCES.md)\n'
             f'// Regenerate: {COMMAND}\n'

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 """Writes the well-formed half of the RFC 2047 decoding corpus.
 
 Every encoded-word here is produced by Python's email package (email.header,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # E-mail addresses: splitting, checking, normalising and mailto URLs.
 show "printf '\"Lee, Ann\" <ann@example.org>; bob@example.net (Bob)\n' | palvo address split"
 printf '"Lee, Ann" <ann@example.org>; bob@example.net (Bob)\n' | "$palvo" address split

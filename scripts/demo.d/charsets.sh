@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Character sets: the catalogue, name resolution and HTML entities.
 show "palvo charsets | head -n 8"
 { "$palvo" charsets || true; } | head -n 8

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # More transfer codecs (sourced by scripts/demo).
 show "printf 'Grüße' | palvo encode b"
 printf 'Grüße' | "$palvo" encode b; echo

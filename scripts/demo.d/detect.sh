@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Encoding detection on the held-out paragraphs (sourced by scripts/demo).
 heldout=$PALVO_ROOT/tests/data/heldout
 show "palvo detect --show-confidence ru.windows-1251.txt ja.Shift_JIS.txt zh-tw.Big5.txt"

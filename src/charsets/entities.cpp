@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // HTML character references: the static entity members of TevCharsets.
 #include <palvo/tevcharsets.h>
 

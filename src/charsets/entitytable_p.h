@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
 // GENERATED FILE: do not edit.
 // Generator:  tools/genentities.py
 // Inputs:     HTMLlat1.ent, HTMLsymbol.ent, HTMLspecial.ent of HTML 4.01

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
 // GENERATED FILE: do not edit.
 // Generator:  tools/gencharsetlabels.py
 // Inputs:     webencodings/labels.py of Debian's python3-webencodings (the Encoding

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Base64 (RFC 4648 alphabet, "=" padding) for MIME bodies and RFC 2047 "B".
 #include "codecs/base64codec_p.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The wide Base64 kernels and the choice among them.
 #include "codecs/base64simd_p.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The codec interface, the encoder and decoder bases and the name registry.
 #include <palvo/codecs.h>
 

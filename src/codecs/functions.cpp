@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // One-call conveniences over the registered codecs, and Base45 decoding.
 #include <palvo/codecs.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 #include "codecs/qpcodecs_p.h"
 
 #include "codecs/codecutil_p.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The quoted-printable family's kernels: SSE2 (the x86-64 baseline), SSSE3,
 // AVX2 and AVX-512 VBMI2.
 //

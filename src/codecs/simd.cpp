@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The CPU features behind the codecs' kernel paths, and the paths' names.
 #include "codecs/simd_p.h"
 

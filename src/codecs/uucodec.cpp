@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // uudecoding: the "begin" line, length-prefixed data lines, the "end" line.
 #include "codecs/uucodec_p.h"
 

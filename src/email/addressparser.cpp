@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 #include "email/addressparser_p.h"
 
 namespace TevEmailAddress {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Whole header fields: unfolding, and the RFC 2231 parameters of MIME
 // fields.
 #include <palvo/codecs.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // RFC 2047 encoded-words in header values: a tolerant decoder and a
 // single-word encoder.
 #include <palvo/codecs.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Installs the library's translation catalogues into the application without
 // any call from it, and installs them again when the system language changes.
 #include <QtCore/QCoreApplication>

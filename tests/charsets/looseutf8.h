@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Spellings of "utf-8" that Qt's loose matching resolves, for the tests
 // that fill the charset name caches.
 #ifndef PALVO_TESTS_LOOSEUTF8_H

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Runs "palvo charset NAME" and compares the report. Invoked by CTest with
 # -DPALVO=<tool>.
 set(failed 0)

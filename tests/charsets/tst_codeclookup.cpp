@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 #include <palvo/tevcharsets.h>
 
 #include "charsets/codecnametables_p.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Test inputs, a streaming driver and the Base64 path choice shared by the
 // codec tests.
 #ifndef PALVO_CODECTESTUTIL_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // "base64" and "b": exact outputs, bounds, Qt's Base64 as an oracle, and
 // every kernel path against the plain one.
 #include <palvo/codecs.h>

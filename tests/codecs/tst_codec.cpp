@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The registry, the encoder base's output buffer, the one-call forms and
 // every message that the codecs log.
 #include <palvo/codecs.h>

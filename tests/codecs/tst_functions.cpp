@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The one-call free functions and Base45 decoding.
 #include <palvo/codecs.h>
 

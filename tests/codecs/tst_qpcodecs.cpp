@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The quoted-printable, "q" and RFC 2231 codecs: their exact output, the
 // shape of quoted-printable lines, chunk splits at every position around
 // the bytes that the encoders and decoders look ahead at, and Qt's percent

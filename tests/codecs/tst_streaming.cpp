@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Properties that every registered codec must have: any chunking of input and
 // output space gives the one-call result, and decode(encode(x)) == x.
 #include <palvo/codecs.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // "x-uuencode": the begin line, data lines, the end line and what lies around.
 #include <palvo/codecs.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Reads the built library's disassembly and follows every function that
 // writes ymm0-15 or zmm0-15 along each path of its control flow, cold parts
 // included: on no path may it return, call or jump out with the upper

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Many threads at once through the shared state: the charset cache and its
 // locale entry, the interned charset names, the RFC 2047 fast paths, the
 // codec registry, the address functions and separate probers. Every

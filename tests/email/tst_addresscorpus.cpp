@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Real-world address forms through every function: the examples of
 // RFC 5322 Appendix A and RFC 3696 section 3, non-ASCII names and IDN
 // domains, and inputs behind address-parsing vulnerabilities of other mail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Long hostile inputs through every address function. Each function must
 // give its ordinary result in one linear pass; the CTest timeout of this
 // test is far below what a quadratic path needs for 1 MiB.

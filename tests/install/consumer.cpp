@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Proves that the installed headers, library and package files work. Given
 // encoding names, it prints their descriptions instead, in whatever language
 // the installed catalogues give the system locale.

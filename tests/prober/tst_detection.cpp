@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // End to end: the exported detector on paragraphs held out of the corpora
 // its tables were counted on (tests/data/heldout/, provenance in its
 // README.md), each written in every encoding of its language. An answer is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The probers on real text they were not built from: paragraphs held out of
 // the corpora the tables were counted on (tests/data/heldout/, provenance in
 // its README.md), each written in every encoding of its language. The right

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The facts the detector's statistics must keep, whatever text they are
 // rebuilt from: the generator pins them, this test holds it to them.
 #include "prober/engine/chardistributiontables_p.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The streaming detecting decoder: any chunking gives the text of one
 // chunk, a character cut off at the end becomes U+FFFD in every encoding,
 // and when it settles, on what, and when it fails.
@@ -348,9 +351,10 @@ void TestTevDetectingDecoder::settling_data()
         << QByteArrayList {"\xEF", "\xBB\xBF", "text that follows"} << int(Prober::Universal)
         << qint64(16) << QList<qint64> {1, 3, -1} << false << QByteArray("UTF-8")
         << int(Prober::Decider::ByteOrderMark);
+    // The first chunk stays within a 64 KiB block, the second fills it.
     const QByteArray sjis = heldOut("ja.Shift_JIS.txt");
     QTest::newRow("shift-jis-decided-in-first-block")
-        << QByteArrayList {sjis, sjis, sjis} << int(Prober::Universal)
+        << QByteArrayList {sjis, sjis.repeated(2), sjis} << int(Prober::Universal)
         << TevDetectingDecoder::DefaultByteLimit << QList<qint64> {sjis.size(), -1, -1} << false
         << QByteArray("Shift_JIS") << engine;
 }

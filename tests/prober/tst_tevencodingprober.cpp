@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The exported detector: which engine stands behind each group, the
 // byte-order-mark shortcut, the states, reset() against setProberType(),
 // and the translated group names. Where the facade only passes an engine's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 #ifndef PALVO_TESTS_HIDINGCHARSETS_H
 #define PALVO_TESTS_HIDINGCHARSETS_H
 

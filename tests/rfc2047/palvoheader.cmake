@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+# SPDX-License-Identifier: MIT
 # Runs "palvo header" over the files in tests/data and compares the output.
 # Invoked by CTest with -DPALVO=<tool> -DDATA=<tests/data>.
 function(check name input expected)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Whole header fields: unfolding (with the RFC 2047 examples read as a mail
 // program reads them) and RFC 2231 parameters.
 #include <palvo/codecs.h>

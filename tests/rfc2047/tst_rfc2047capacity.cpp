@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The limits of RFC 2047 decoding and encoding: the table of interned
 // charset names, process-wide and never emptied, so that filling it gets an
 // executable of its own; and the size arithmetic at the extremes of int.

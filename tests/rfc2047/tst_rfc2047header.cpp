@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The folding header encoder: exact output for the cases that show a rule,
 // and on held-out text in every script and every catalogue charset that
 // can hold it, the properties a mail program needs: the unfolded, decoded

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The codec registry dies with the application object; decoding after a
 // new application object is made must not reach the codecs of the old one.
 // Run under valgrind or a sanitizer to see a stale pointer.

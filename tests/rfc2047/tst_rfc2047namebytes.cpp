@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The table of interned charset names is bounded in bytes as well as in
 // names; filling it takes an executable of its own, since it is never
 // emptied.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Loads the Palvo shared library only after the application exists, on the
 // main thread or on a worker ("main" or "worker" as the argument), and
 // reports which catalogues are installed at each point. Links no part of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // A text changed in the code must not fall back to English unnoticed: lupdate
 // runs over the sources into a copy of each committed catalogue, and the copy
 // must hold a finished translation, placeholders kept, for every text and no

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The library installs its catalogues once per application, from the locale
 // and the data directories the process starts with. So each case runs in a
 // child process (this executable again, a helper or the palvo tool) with an

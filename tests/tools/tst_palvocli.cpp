@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The palvo tool's own interface, end to end: help, version, man page,
 // usage errors, progress reports, bash completion, and what every command
 // shares: whole input lines, one output line each, file names as bytes,

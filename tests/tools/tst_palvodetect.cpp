@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // "palvo detect", end to end: the built tool run on held-out paragraphs and
 // on small files written by the test.
 #include <palvo/tevcharsets.h>

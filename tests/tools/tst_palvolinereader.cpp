@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The palvo tool's line reader: line ends, NUL bytes, lines across reads,
 // and the length limit, reached here with small limits.
 #include "command.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo address split | check [--list | --simple] [ADDRESS...] | normalize [--encode-idn]
 // palvo mailto encode|decode [TEXT...]
 #include "command.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo encode / decode / base45-decode: files or standard input to
 // standard output through the transfer codecs, in bounded memory.
 #include "command.h"

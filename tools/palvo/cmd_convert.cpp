@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo convert [--from=ENC|auto] [--to=ENC] [--group=NAME] [--bom|--no-bom]
 // [--replace] [--force] [--output=FILE] [--progress] [FILE], and the
 // conversion behind "palvo detect --convert": text from one encoding to

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo detect [--group NAME] [--show-confidence] [--convert] [--progress]
 // [FILE...]:
 // guesses the encoding of files or standard input, and with --convert

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo header: RFC 2047 encoded-words in header values, one per line or
 // one per field of a header block, and the parameters of MIME fields.
 #include "command.h"

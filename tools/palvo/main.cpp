@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // palvo: runs the library's capabilities on files and streams.
 #include "command.h"
 

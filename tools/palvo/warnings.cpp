@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Library warnings on stderr, with floods of the same message counted.
 #include "command.h"
 

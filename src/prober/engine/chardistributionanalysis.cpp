@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 #include "prober/engine/chardistributionanalysis_p.h"
 
 #include "prober/engine/chardistributiontables_p.h"

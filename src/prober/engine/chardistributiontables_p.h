@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
 // GENERATED FILE: do not edit.
 // Generator:  tools/genprobertables.py
 // Inputs:     data/counts/{ko,zh-cn,zh-tw,ja}-chars.txt (provenance in data/SOURCES.md)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // Internal to Palvo; not installed.
 #ifndef PALVO_NSUNIVERSALDETECTOR_P_H
 #define PALVO_NSUNIVERSALDETECTOR_P_H

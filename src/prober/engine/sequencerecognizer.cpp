@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026-2027 Palvo Developers
+// SPDX-License-Identifier: MIT
+
 // The twelve byte-sequence models. Each is written the way one reads it: the
 // bytes of every class as ranges, the state table as rows of next states by
 // class, and the character length per class. packModel() turns them into the
