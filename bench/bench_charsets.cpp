@@ -9,7 +9,7 @@
 
 #include <QtCore/QByteArrayList>
 #include <QtCore/QStringList>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <benchmark/benchmark.h>
 

@@ -23,7 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <benchmark/benchmark.h>
 

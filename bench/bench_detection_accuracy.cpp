@@ -25,7 +25,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QVector>
 
 #ifdef PALVO_HAVE_ICU
@@ -188,7 +188,8 @@ QString reverseLines(const QString &text)
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         const QVector<uint> ucs4 = line.toUcs4();
-        line = QString::fromUcs4(std::vector<uint>(ucs4.rbegin(), ucs4.rend()).data(), ucs4.size());
+        line = QString::fromUcs4(std::vector<char32_t>(ucs4.rbegin(), ucs4.rend()).data(),
+                                int(ucs4.size()));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -17,7 +17,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QVector>
 
 #include <benchmark/benchmark.h>
@@ -294,7 +294,7 @@ const QVector<QString> &heldOutSubjects()
             int start = random.bounded(paragraph.size() - 39);
             if (paragraph.at(start).isLowSurrogate())
                 ++start;
-            int length = std::min(40 + int(random.bounded(361)), paragraph.size() - start);
+            int length = std::min(40 + int(random.bounded(361)), int(paragraph.size()) - start);
             if (start + length < paragraph.size() && paragraph.at(start + length).isLowSurrogate())
                 --length;
             if (length >= 40)

@@ -10,7 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <cstdio>
 #include <memory>

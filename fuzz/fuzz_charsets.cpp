@@ -18,7 +18,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <cstdint>
 #include <cstring>

@@ -27,7 +27,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <cstdint>
 

@@ -6,6 +6,8 @@ set -euo pipefail
 
 PALVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
+# The Qt 6 flavour's tree, for scripts/test.
+PALVO_BUILD_QT6=${PALVO_BUILD_QT6:-$PALVO_ROOT/build-qt6}
 
 # Debian packages: the toolchain, Qt 5 Core, Google Benchmark; GMime for the
 # comparison benchmarks; the HTML 4.01 entity files the entity table is
@@ -16,11 +18,14 @@ PALVO_BUILD=${PALVO_BUILD:-$PALVO_ROOT/build}
 # catalogues; Qt's private headers for the test that changes the system
 # locale in a running process; Doxygen for the API reference, which the
 # tests build so that an undocumented public member fails them; reuse for the
-# check that every file states its licence.
+# check that every file states its licence. The same
+# for Qt 6, whose QTextCodec is in Core5Compat and whose Linguist programs
+# are in qt6-l10n-tools.
 PALVO_PACKAGES=(build-essential cmake ninja-build pkg-config qtbase5-dev
     qtbase5-dev-tools libbenchmark-dev libgmime-3.0-dev w3c-sgml-lib python3
     python3-webencodings file qttools5-dev qttools5-dev-tools qtbase5-private-dev
-    doxygen reuse)
+    doxygen qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-l10n-tools
+    qt6-base-private-dev reuse)
 
 # The peers the detection benchmarks compare against: ICU's detector, enca and
 # charset-normalizer. Only scripts/bench installs them (its arguments to
@@ -43,9 +48,17 @@ palvo_install_packages() {
 }
 
 # Every option is passed explicitly: the scripts share build/, and a value
-# cached by one of them must not change what the other builds.
+# cached by one of them must not change what the other builds. The Qt 5
+# flavour in $PALVO_BUILD; later arguments override earlier ones.
 palvo_configure_and_build() {
-    cmake -S "$PALVO_ROOT" -B "$PALVO_BUILD" -G Ninja \
+    palvo_configure_and_build_in "$PALVO_BUILD" -DPALVO_QT_VERSION=5 "$@"
+}
+
+# palvo_configure_and_build_in DIR [cmake arguments...]
+palvo_configure_and_build_in() {
+    local dir=$1
+    shift
+    cmake -S "$PALVO_ROOT" -B "$dir" -G Ninja \
         -DPALVO_BUILD_TESTS=ON -DPALVO_BUILD_BENCHMARKS=ON -DPALVO_BUILD_TOOLS=ON "$@"
-    cmake --build "$PALVO_BUILD"
+    cmake --build "$dir"
 }

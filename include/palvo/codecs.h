@@ -358,7 +358,16 @@ enum CharsetOption : int {
  *        empty means the locale's charset
  * @param option any value other than IgnoreDeclaredCharset acts as
  *        PreferDeclaredCharset
- * @return the decoded text; a null string for empty input
+ * A word whose text is cut inside a code unit of UTF-16 or UTF-32 (an
+ * odd last byte, say) loses that byte under Qt 5; under Qt 6 the codec
+ * reads it as U+FFFD, so the word did not decode cleanly and the value is
+ * re-read in the locale's charset.
+ *
+ * @return the decoded text; a null string for empty input. A value that
+ *         decodes to no text at all (only words with empty text) is a null
+ *         string when the charset is US-ASCII; with any other charset it is
+ *         an empty, non-null string under Qt 5 and a null string under Qt 6,
+ *         whose text codecs convert no bytes to a null string.
  */
 PALVO_EXPORT QString decodeRFC2047String(const QByteArray &headerBytes, QByteArray *usedCharset,
                                          const QByteArray &defaultCharset = QByteArray(),
@@ -396,6 +405,10 @@ PALVO_EXPORT QString decodeRFC2047String(const QString &headerText);
  * value goes into the one encoded-word.
  *
  * Thread-safe: it shares only the locked charset lookup.
+ *
+ * An unpaired surrogate in @p headerText is written as the charset's codec
+ * writes it: in UTF-8 as "?" under Qt 5 and as U+FFFD under Qt 6 (so
+ * encodeRFC2047Header() and TevEmailAddress::encodeMailtoUrl() too).
  *
  * @return the header-ready bytes; empty for empty @p headerText
  */

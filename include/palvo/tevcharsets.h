@@ -42,6 +42,12 @@ class TevCharsetsPrivate;
  * XDG_DATA_DIRS. Without a catalogue the texts stay in English.
  *
  * Every QTextCodec returned belongs to Qt's codec registry; never delete one.
+ * Apart from the US-ASCII codec they are Qt's own, which under Qt 6 come
+ * from Core5Compat and differ from Qt 5's in places: Qt 6's UTF-8 codec
+ * writes U+FFFD for an unpaired surrogate where Qt 5's writes "?", its
+ * UTF-16 and UTF-32 codecs write no byte-order mark unless asked and read
+ * an incomplete last unit as U+FFFD where Qt 5's drop it, and its TSCII
+ * codec reads the byte 0xFC as U+0BB1 U+0BCD, Qt 5's as U+0BB1 U+0B82.
  */
 class PALVO_EXPORT TevCharsets
 {
@@ -128,6 +134,13 @@ public:
      * stays bounded too. A name longer than 256 bytes names no codec. An empty
      * name gives the locale's codec, fixed at the first request; it always has
      * room in the cache. Thread-safe; a repeated lookup takes no lock.
+     *
+     * Under Qt 6 a loosely matched spelling of 60 bytes or more (beyond what
+     * ICU reads) resolves only to a codec that the process has already made,
+     * by asking for it under a name Qt knows: before the first UTF-8 lookup,
+     * for example, a long spelling of "utf-8" resolves to nothing. Qt 5
+     * makes its built-in codecs, UTF-8 and ISO-8859-1 among them, at the
+     * first lookup, so there such a spelling of those resolves at once.
      * @return the codec; nullptr when nothing resolves the name
      */
     QTextCodec *codecForNameOrNull(const QByteArray &name) const;

@@ -273,6 +273,12 @@ PALVO_EXPORT QString quoteNameIfNecessary(const QString &name);
  * Converts the domain after the last "@" from ACE ("xn--") to Unicode with
  * QUrl::fromAce(). The local part is never converted.
  *
+ * The result follows the Qt version's IDNA: Qt 5 (IDNA 2003) leaves a
+ * label that decodes to "ß" or final sigma "ς" in ACE ("a@xn--zca.de"
+ * stays as it is) and maps a "ß" written in Unicode to "ss" ("a@faß.de"
+ * gives "a@fass.de"); Qt 6 (UTS #46, non-transitional) decodes the first
+ * ("a@ß.de") and keeps the second.
+ *
  * @return the converted addr-spec; @p addrSpec unchanged when it has no
  *         "@"; an empty string when the domain does not decode (also for
  *         an empty domain)
@@ -282,6 +288,13 @@ PALVO_EXPORT QString fromIdn(const QString &addrSpec);
 /**
  * Converts the domain after the last "@" to ACE with QUrl::toAce(). The
  * local part is never converted.
+ *
+ * The result follows the Qt version's IDNA: Qt 5 (IDNA 2003) maps "ß" to
+ * "ss" ("a@faß.de" gives "a@fass.de") and final sigma "ς" to "σ", drops
+ * the zero-width joiner and non-joiner, and leaves unchanged a label that
+ * breaks IDNA 2003's right-to-left rules (Arabic followed by a digit);
+ * Qt 6 (UTS #46, non-transitional) encodes all of them as written
+ * ("a@xn--fa-hia.de").
  *
  * @return the converted addr-spec; @p addrSpec unchanged when it has no "@"
  *         or when the domain does not encode

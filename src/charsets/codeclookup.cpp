@@ -7,7 +7,7 @@
 #include "charsets/codecnametables_p.h"
 #include "charsets/tevusasciitextcodec_p.h"
 
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <atomic>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 // Strict 7-bit ASCII: every unit outside 0..127 becomes "?" (or NUL under
 // ConvertInvalidToNull) and counts as invalid. Constructing it registers it

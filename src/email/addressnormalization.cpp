@@ -451,7 +451,7 @@ QString fromIdn(const QString &addrSpec)
         return QString();
     if (domain == written)
         return addrSpec;
-    return addrSpec.leftRef(at + 1) % domain;
+    return QStringView(addrSpec).left(at + 1) % domain;
 }
 
 QString toIdn(const QString &addrSpec)
@@ -462,7 +462,7 @@ QString toIdn(const QString &addrSpec)
     const QString domain = QString::fromLatin1(QUrl::toAce(addrSpec.mid(at + 1)).constData());
     if (domain.isEmpty())
         return addrSpec;
-    return addrSpec.leftRef(at + 1) % domain;
+    return QStringView(addrSpec).left(at + 1) % domain;
 }
 
 QString normalizeAddressesAndDecodeIdn(const QString &addresses)

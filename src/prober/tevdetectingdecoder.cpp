@@ -7,7 +7,7 @@
 
 #include "prober/tevencodingprober_p.h"
 
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "prober/tevencodingprober_p.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 

@@ -17,7 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 
@@ -83,19 +83,26 @@ CharsetNameTable &charsetNameTable()
     return *table;
 }
 
-// The upper-case text of @p name in storage that is never freed, marked as
-// Qt marks its literals: copying and destroying such an array leaves its
-// reference count alone, so the threads that report a kept name do not all
-// write one shared cache line.
+// The upper-case text of @p name in storage that is never freed, held so
+// that copying and destroying the array leaves every reference count alone
+// and the threads that report a kept name do not all write one shared cache
+// line. Qt 6 counts no references for raw data; Qt 5 does, so there the
+// array is marked as Qt marks its literals.
 QByteArray immortalUpperCopy(const QByteArray &name)
 {
     const QByteArray upper = name.toUpper();
-    const int size = upper.size();
+    const int size = int(upper.size());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    auto *text = static_cast<char *>(::operator new(size_t(size) + 1));
+    std::memcpy(text, upper.constData(), size_t(size) + 1);
+    return QByteArray::fromRawData(text, size);
+#else
     void *block = ::operator new(sizeof(QByteArrayData) + size_t(size) + 1);
     auto *data = new (block) QByteArrayData Q_STATIC_BYTE_ARRAY_DATA_HEADER_INITIALIZER_WITH_OFFSET(
         size, sizeof(QByteArrayData));
     std::memcpy(data->data(), upper.constData(), size_t(size) + 1);
     return QByteArray(QByteArrayDataPtr {data});
+#endif
 }
 
 QByteArray internCharsetName(const QByteArray &name)

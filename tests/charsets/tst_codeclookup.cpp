@@ -12,7 +12,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <cstring>
@@ -471,6 +471,29 @@ private Q_SLOTS:
                 disagree.append(QByteArray::number(b, 16));
         }
         QCOMPARE(ranges(disagree), differing);
+    }
+
+    // A byte that Qt 6's codec (from Core5Compat) reads otherwise than Qt 5's.
+    void codecDiffersByQtVersion_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        if (QT_VERSION_MAJOR == 5)
+            QTest::newRow("tscii-fc-rra-anusvara-qt5")
+                << QByteArray("tscii") << QByteArray("\xfc") << QString::fromUtf8("\u0BB1\u0B82");
+        else
+            QTest::newRow("tscii-fc-rra-virama-qt6")
+                << QByteArray("tscii") << QByteArray("\xfc") << QString::fromUtf8("\u0BB1\u0BCD");
+    }
+    void codecDiffersByQtVersion()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTextCodec *codec = charsets()->codecForNameOrNull(name);
+        QVERIFY(codec);
+        QCOMPARE(codec->toUnicode(bytes), text);
     }
 
     void cacheKeyIsExactRequest()

@@ -62,7 +62,7 @@ QString referenceResolve(QString s)
             if (!c.isNull())
                 replacement = c;
             else if (value >= 0x10000 && value <= 0x10FFFF) {
-                const uint codePoint = uint(value);
+                const char32_t codePoint = char32_t(value);
                 replacement = QString::fromUcs4(&codePoint, 1);
             }
             if (replacement.isEmpty())

@@ -7,7 +7,7 @@
 
 #include "charsets/tevcharsets_p.h"
 
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 class TestTevUsAsciiTextCodec : public QObject

@@ -16,7 +16,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
 

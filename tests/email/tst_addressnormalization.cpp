@@ -7,7 +7,7 @@
 
 #include <palvo/codecs.h>
 
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <random>
@@ -405,6 +405,41 @@ void TestAddressNormalization::idn_data()
     QTest::newRow("beyond-latin1-does-not-decode")
         << QString::fromUtf8("a@\xe4\xbe\x8b\xe3\x81\x88.jp") << QString() << "a@xn--r8jz45g.jp";
     QTest::newRow("leading-hyphen") << "a@-x.org" << QString() << "a@-x.org";
+    // Qt 5's IDNA (2003) maps "ß" to "ss", final sigma to sigma and drops
+    // the zero-width non-joiner, shows no Unicode for an ACE label that
+    // holds "ß" or final sigma, and refuses a label that mixes Arabic and
+    // digits; Qt 6's (UTS #46, non-transitional, as IDNA 2008) keeps all
+    // three characters both ways and encodes that label.
+    const QString sharpS = QString::fromUtf8("a@fa\xc3\x9f.de");
+    const QString finalSigma = QString::fromUtf8("a@\xcf\x82.gr");
+    const QString nonJoiner = QString::fromUtf8("a@a\xe2\x80\x8c"
+                                                "b.de");
+    const QString arabicDigit = QString::fromUtf8("a@\xd8\xa7"
+                                                  "1.de");
+    if (QT_VERSION_MAJOR == 5) {
+        QTest::newRow("sharp-s-becomes-ss-qt5") << sharpS << "a@fass.de"
+                                                << "a@fass.de";
+        QTest::newRow("sharp-s-ace-kept-qt5") << "a@xn--zca.de"
+                                              << "a@xn--zca.de"
+                                              << "a@xn--zca.de";
+        QTest::newRow("final-sigma-becomes-sigma-qt5") << finalSigma << QString() << "a@xn--4xa.gr";
+        QTest::newRow("final-sigma-ace-kept-qt5") << "a@xn--3xa.gr"
+                                                  << "a@xn--3xa.gr"
+                                                  << "a@xn--3xa.gr";
+        QTest::newRow("non-joiner-dropped-qt5") << nonJoiner << QString() << "a@ab.de";
+        QTest::newRow("arabic-with-digit-not-encoded-qt5")
+            << arabicDigit << QString() << arabicDigit;
+    } else {
+        QTest::newRow("sharp-s-kept-qt6") << sharpS << sharpS << "a@xn--fa-hia.de";
+        QTest::newRow("sharp-s-ace-decoded-qt6")
+            << "a@xn--zca.de" << QString::fromUtf8("a@\xc3\x9f.de") << "a@xn--zca.de";
+        QTest::newRow("final-sigma-kept-qt6") << finalSigma << QString() << "a@xn--3xa.gr";
+        QTest::newRow("final-sigma-ace-decoded-qt6")
+            << "a@xn--3xa.gr" << finalSigma << "a@xn--3xa.gr";
+        QTest::newRow("non-joiner-kept-qt6") << nonJoiner << QString() << "a@xn--ab-j1t.de";
+        QTest::newRow("arabic-with-digit-encoded-qt6")
+            << arabicDigit << QString() << "a@xn--1-ymc.de";
+    }
 }
 
 void TestAddressNormalization::idn()
@@ -440,6 +475,12 @@ void TestAddressNormalization::encodeIdnList_data()
                                                << "a@b.c, d@e.f";
     QTest::newRow("nothing-left") << "(x), ()"
                                   << "";
+    // toIdn()'s difference between the Qt versions, through the list.
+    const QString sharpS = QString::fromUtf8("Ann <a@fa\xc3\x9f.de>");
+    if (QT_VERSION_MAJOR == 5)
+        QTest::newRow("sharp-s-domain-qt5") << sharpS << "Ann <a@fass.de>";
+    else
+        QTest::newRow("sharp-s-domain-qt6") << sharpS << "Ann <a@xn--fa-hia.de>";
 }
 
 void TestAddressNormalization::encodeIdnList()
@@ -482,6 +523,13 @@ void TestAddressNormalization::decodeIdnList_data()
     QTest::newRow("bom-only-last-entry-keeps-separator")
         << "a@b.c, <" + QString(QChar(0xFEFF)) + ">"
         << "a@b.c, ";
+    // fromIdn()'s difference between the Qt versions, through the list.
+    if (QT_VERSION_MAJOR == 5)
+        QTest::newRow("sharp-s-ace-kept-qt5") << "Ann <a@xn--fa-hia.de>"
+                                              << "Ann <a@xn--fa-hia.de>";
+    else
+        QTest::newRow("sharp-s-ace-decoded-qt6")
+            << "Ann <a@xn--fa-hia.de>" << QString::fromUtf8("Ann <a@fa\xc3\x9f.de>");
 }
 
 void TestAddressNormalization::decodeIdnList()

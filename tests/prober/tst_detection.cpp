@@ -10,7 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -165,7 +165,7 @@ Reading detect(Prober &prober, Prober::ProberType group, const QByteArray &text,
 {
     prober.setProberType(group);
     for (int at = 0; at < text.size();) {
-        const int length = std::min(chunkSize, text.size() - at);
+        const int length = std::min(chunkSize, int(text.size()) - at);
         prober.feed(text.constData() + at, length);
         at += length;
     }

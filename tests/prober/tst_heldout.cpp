@@ -17,7 +17,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QSet>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>

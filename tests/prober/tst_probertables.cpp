@@ -9,7 +9,7 @@
 #include "prober/engine/singlebytemodels_p.h"
 
 #include <QtCore/QSet>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include <functional>

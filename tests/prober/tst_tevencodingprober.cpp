@@ -18,7 +18,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtCore/QTranslator>
 #include <QtTest/QtTest>
 

@@ -5,7 +5,7 @@
 // program reads them) and RFC 2231 parameters.
 #include <palvo/codecs.h>
 
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 using Parameters = QVector<QPair<QByteArray, QString>>;

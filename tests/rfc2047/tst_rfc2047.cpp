@@ -9,7 +9,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include "hidingcharsets.h"
@@ -140,10 +140,34 @@ void TestRfc2047::decode_data()
                       "?= =?us-ascii?b?"
                       "?=")
         << utf8 << prefer << QString() << QByteArray("US-ASCII");
-    QTest::newRow("empty-utf8-word-is-empty-not-null")
-        << QByteArray("=?utf-8?q?"
-                      "?=")
-        << utf8 << prefer << u("") << QByteArray("UTF-8");
+    // Qt 5's UTF-16 codec drops an odd last byte; Qt 6's reads it as
+    // U+FFFD, which makes the word undecodable, so the value is re-read in
+    // the locale's charset.
+    if (QT_VERSION_MAJOR == 5)
+        QTest::newRow("utf16-odd-byte-dropped-qt5") << QByteArray("=?utf-16le?b?6QBh?=") << utf8
+                                                    << prefer << u("é") << QByteArray("UTF-16LE");
+    else
+        QTest::newRow("utf16-odd-byte-rereads-in-locale-qt6")
+            << QByteArray("=?utf-16le?b?6QBh?=") << utf8 << prefer
+            << QTextCodec::codecForName(localeCharset)->toUnicode("\xc3\xa9\xef\xbf\xbd")
+            << QByteArray("UTF-8");
+    // Qt 5's codecs convert no bytes to an empty string, Qt 6's to a null
+    // one (the library's own US-ASCII codec gives null under both).
+    const QByteArray emptyUtf8Word("=?utf-8?q?"
+                                   "?=");
+    const QByteArray emptyLatin1Word("=?iso-8859-1?b?"
+                                     "?=");
+    if (QT_VERSION_MAJOR == 5) {
+        QTest::newRow("empty-utf8-word-is-empty-not-null-qt5")
+            << emptyUtf8Word << utf8 << prefer << u("") << QByteArray("UTF-8");
+        QTest::newRow("empty-latin1-word-is-empty-not-null-qt5")
+            << emptyLatin1Word << utf8 << prefer << u("") << QByteArray("ISO-8859-1");
+    } else {
+        QTest::newRow("empty-utf8-word-is-null-qt6")
+            << emptyUtf8Word << utf8 << prefer << QString() << QByteArray("UTF-8");
+        QTest::newRow("empty-latin1-word-is-null-qt6")
+            << emptyLatin1Word << utf8 << prefer << QString() << QByteArray("ISO-8859-1");
+    }
     QTest::newRow("language-suffix") << QByteArray("=?utf-8*en?q?caf=C3=A9?=") << utf8 << prefer
                                      << u("café") << QByteArray("UTF-8");
     QTest::newRow("question-inside-text")
@@ -462,6 +486,14 @@ void TestRfc2047::encode_data()
                                    << QByteArray("Hello =?iso-8859-1?Q?J=FCrgen?= Smith");
     QTest::newRow("unrepresentable-falls-back-to-utf8")
         << u("€") << QByteArray("iso-8859-1") << QByteArray("=?UTF-8?B?4oKs?=");
+    // Qt 5's UTF-8 codec writes "?" for an unpaired surrogate, Qt 6's U+FFFD.
+    const QString loneSurrogate = u("a") + QChar(0xD800) + u("b");
+    if (QT_VERSION_MAJOR == 5)
+        QTest::newRow("lone-surrogate-is-question-mark-qt5")
+            << loneSurrogate << QByteArray("utf-8") << QByteArray("=?UTF-8?B?YT9i?=");
+    else
+        QTest::newRow("lone-surrogate-is-replacement-qt6")
+            << loneSurrogate << QByteArray("utf-8") << QByteArray("=?UTF-8?B?Ye+/vWI=?=");
     QTest::newRow("whole-text-b") << u("Grüße aus Köln") << QByteArray("utf-8")
                                   << QByteArray("=?utf-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=");
     QTest::newRow("label-as-written-gb2312")
@@ -570,7 +602,7 @@ QVector<uint> highRepertoire(QTextCodec *codec)
         {0xAC00, 0xAD00}, {0xFF01, 0xFF5E}, {0x1F600, 0x1F640}};
     QVector<uint> repertoire;
     for (const auto &range : ranges) {
-        for (uint c = range.first; c <= range.second; ++c) {
+        for (char32_t c = range.first; c <= range.second; ++c) {
             const QString s = QString::fromUcs4(&c, 1);
             QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
             const QByteArray bytes = codec->fromUnicode(s.constData(), s.size(), &state);
@@ -627,7 +659,7 @@ void TestRfc2047::roundTrip()
             for (int j = 0; j < length; ++j) {
                 const int kind = random.bounded(10);
                 if (kind < 4 && !high.isEmpty()) {
-                    const uint c = high.at(random.bounded(high.size()));
+                    const char32_t c = high.at(random.bounded(high.size()));
                     text += QString::fromUcs4(&c, 1);
                 } else if (kind < 6) {
                     text += QLatin1Char(' ');

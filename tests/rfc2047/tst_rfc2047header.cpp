@@ -12,7 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 #include <QtTest/QtTest>
 
 #include "hidingcharsets.h"
@@ -120,11 +120,11 @@ QVector<QString> heldOutTexts(int perLanguage)
             const QString paragraph = QString::fromUtf8(paragraphs.at(i % paragraphs.size()));
             if (paragraph.size() < 40 || paragraph.contains(QChar::ReplacementCharacter))
                 continue;
-            int start = random.bounded(std::max(1, paragraph.size() - 40));
+            int start = random.bounded(std::max(1, int(paragraph.size()) - 40));
             int length = 40 + random.bounded(361);
             if (paragraph.at(start).isLowSurrogate())
                 ++start;
-            length = std::min(length, paragraph.size() - start);
+            length = std::min(length, int(paragraph.size()) - start);
             if (start + length < paragraph.size() && paragraph.at(start + length).isLowSurrogate())
                 --length;
             texts << paragraph.mid(start, length);

@@ -37,6 +37,31 @@ class TestRfc2047NameBytes : public QObject
     Q_OBJECT
 
 private slots:
+    // First, before anything has made a UTF-8 codec: Qt 5 makes its own
+    // codecs at the first lookup, while Qt 6 makes each on the first request
+    // by a name it knows and matches a name beyond ICU's 60 bytes only
+    // against the codecs made so far.
+    void longLooseNameBeforeItsCodec_data()
+    {
+        QTest::addColumn<bool>("resolves");
+        if (QT_VERSION_MAJOR == 5)
+            QTest::newRow("resolves-qt5") << true;
+        else
+            QTest::newRow("unknown-until-made-qt6") << false;
+    }
+    void longLooseNameBeforeItsCodec()
+    {
+        QFETCH(bool, resolves);
+        const QString name
+            = QString::fromLatin1(looseUtf8(0, TevCharsetsPrivate::maxCharsetNameSize));
+        bool ok = false;
+        TevCharsets::charsets()->codecForName(name, ok);
+        QCOMPARE(ok, resolves);
+        QVERIFY(TevCharsets::charsets()->codecForNameOrNull("utf-8"));
+        TevCharsets::charsets()->codecForName(name, ok);
+        QVERIFY(ok);
+    }
+
     void longNamesFillTableByBytes()
     {
         const int size = TevCharsetsPrivate::maxCharsetNameSize;

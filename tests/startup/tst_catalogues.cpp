@@ -35,7 +35,7 @@ QStringList problems(QIODevice *ts)
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        const QStringRef element = xml.name();
+        const QStringView element = xml.name();
         if (element == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (element == QLatin1String("message")) {

@@ -11,7 +11,7 @@
 #include "../../src/charsets/tevcharsets_p.h"
 
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <cstring>

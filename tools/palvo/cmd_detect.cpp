@@ -12,7 +12,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
-#include <QtCore/QTextCodec>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cerrno>
