@@ -333,6 +333,16 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineWideAvx2(const uchar *in, c
     _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 64), encodeBlockSsse3(in + 48));
 }
 
+// The same where the four bytes before the line are readable too, so that
+// neither wide block needs a lane-crossing permute.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineAfterAvx2(const uchar *in, const uchar *,
+                                                               char *line)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line), encodeBlockAfterAvx2(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + 32), encodeBlockAfterAvx2(in + 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(line + 64), encodeBlockSsse3(in + 48));
+}
+
 PALVO_BASE64_LINE_LOOP(PALVO_TARGET_AVX2, encodeLinesOfAvx2)
 
 PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
@@ -340,11 +350,19 @@ PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, cha
 {
     // All lines but the last have the next line's break after them.
     const char *wideEnd = outEnd - out > 4 ? outEnd - 4 : out;
+    // The first line's input may start the caller's buffer; every later
+    // one has the bytes of the line before it.
+    const uchar *const start = in;
+    const uchar *const firstLineEnd = inEnd - in > 64 ? in + 64 : inEnd;
     if (crlf) {
-        encodeLinesOfAvx2<true, 64, encodeLineWideAvx2>(in, inEnd, out, wideEnd);
+        encodeLinesOfAvx2<true, 64, encodeLineWideAvx2>(in, firstLineEnd, out, wideEnd);
+        if (in != start)
+            encodeLinesOfAvx2<true, 64, encodeLineAfterAvx2>(in, inEnd, out, wideEnd);
         encodeLinesOfAvx2<true, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
     } else {
-        encodeLinesOfAvx2<false, 64, encodeLineWideAvx2>(in, inEnd, out, wideEnd);
+        encodeLinesOfAvx2<false, 64, encodeLineWideAvx2>(in, firstLineEnd, out, wideEnd);
+        if (in != start)
+            encodeLinesOfAvx2<false, 64, encodeLineAfterAvx2>(in, inEnd, out, wideEnd);
         encodeLinesOfAvx2<false, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
     }
     _mm256_zeroupper();
@@ -390,8 +408,8 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE quint32 alphabetBitsAvx2(__m256i chars, co
         _mm256_cmpeq_epi8(alphabetClashAvx2(chars, d), _mm256_setzero_si256())));
 }
 
-// The 24 bytes of the window's eight groups at the bottom.
-PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i decodeWindowAvx2(__m256i chars, const Avx2Decoding &d)
+// The twelve bytes of each lane's four groups at the bottom of the lane.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i decodeLanesAvx2(__m256i chars, const Avx2Decoding &d)
 {
     const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(chars, 4), d.nibble);
     const __m256i isSlash = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/'));
@@ -399,8 +417,21 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i decodeWindowAvx2(__m256i chars, co
         = _mm256_add_epi8(chars, _mm256_shuffle_epi8(d.roll, _mm256_add_epi8(isSlash, hiNibbles)));
     const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
     const __m256i lanes = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-    // Twelve bytes per lane, then the two lanes' bytes side by side.
-    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(lanes, d.gather),
+    return _mm256_shuffle_epi8(lanes, d.gather);
+}
+
+// The 24 bytes of a window at @p out, with room for 28: each lane stored
+// whole where it belongs, which spares the lane-crossing permute.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void storeLanes(uchar *out, __m256i lanes)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(lanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 12), _mm256_extracti128_si256(lanes, 1));
+}
+
+// The 24 bytes of the window's eight groups at the bottom.
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE __m256i decodeWindowAvx2(__m256i chars, const Avx2Decoding &d)
+{
+    return _mm256_permutevar8x32_epi32(decodeLanesAvx2(chars, d),
                                        _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
 }
 
@@ -447,9 +478,9 @@ PALVO_TARGET_AVX2 void decodeLinesAvx2(const uchar *&inCursor, const uchar *inEn
             _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d)));
         if (!_mm256_testz_si256(clash, clash))
             break;
-        store32(out, decodeWindowAvx2(first, d));
-        store32(out + 24, decodeWindowAvx2(second, d));
-        store32(out + 33, decodeWindowAvx2(third, d));
+        storeLanes(out, decodeLanesAvx2(first, d));
+        storeLanes(out + 24, decodeLanesAvx2(second, d));
+        storeLanes(out + 33, decodeLanesAvx2(third, d));
         in += 77;
         out += 57;
     }
