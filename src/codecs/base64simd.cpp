@@ -345,26 +345,29 @@ PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeLineAfterAvx2(const uchar *in, 
 
 PALVO_BASE64_LINE_LOOP(PALVO_TARGET_AVX2, encodeLinesOfAvx2)
 
+// The first line's input may start the caller's buffer; every later one
+// has the bytes of the line before it. All lines but the last have the next
+// line's break after them.
+template<bool CrLf>
+PALVO_TARGET_AVX2 PALVO_KERNEL_INLINE void encodeAllLinesAvx2(const uchar *&in, const uchar *inEnd,
+                                                              char *&out, const char *outEnd)
+{
+    const char *const wideEnd = outEnd - out > 4 ? outEnd - 4 : out;
+    const uchar *const start = in;
+    const uchar *const firstLineEnd = inEnd - in > 64 ? in + 64 : inEnd;
+    encodeLinesOfAvx2<CrLf, 64, encodeLineWideAvx2>(in, firstLineEnd, out, wideEnd);
+    if (in != start)
+        encodeLinesOfAvx2<CrLf, 64, encodeLineAfterAvx2>(in, inEnd, out, wideEnd);
+    encodeLinesOfAvx2<CrLf, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
+}
+
 PALVO_TARGET_AVX2 void encodeLinesAvx2(const uchar *&in, const uchar *inEnd, char *&out,
                                        const char *outEnd, bool crlf)
 {
-    // All lines but the last have the next line's break after them.
-    const char *wideEnd = outEnd - out > 4 ? outEnd - 4 : out;
-    // The first line's input may start the caller's buffer; every later
-    // one has the bytes of the line before it.
-    const uchar *const start = in;
-    const uchar *const firstLineEnd = inEnd - in > 64 ? in + 64 : inEnd;
-    if (crlf) {
-        encodeLinesOfAvx2<true, 64, encodeLineWideAvx2>(in, firstLineEnd, out, wideEnd);
-        if (in != start)
-            encodeLinesOfAvx2<true, 64, encodeLineAfterAvx2>(in, inEnd, out, wideEnd);
-        encodeLinesOfAvx2<true, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
-    } else {
-        encodeLinesOfAvx2<false, 64, encodeLineWideAvx2>(in, firstLineEnd, out, wideEnd);
-        if (in != start)
-            encodeLinesOfAvx2<false, 64, encodeLineAfterAvx2>(in, inEnd, out, wideEnd);
-        encodeLinesOfAvx2<false, 64, encodeLineAvx2>(in, inEnd, out, outEnd);
-    }
+    if (crlf)
+        encodeAllLinesAvx2<true>(in, inEnd, out, outEnd);
+    else
+        encodeAllLinesAvx2<false>(in, inEnd, out, outEnd);
     _mm256_zeroupper();
 }
 
@@ -460,16 +463,17 @@ constexpr std::array<bool, 256> makeSkippedBetweenGroups()
 constexpr std::array<bool, 256> skippedBetweenGroups = makeSkippedBetweenGroups();
 
 // Whole lines of 76 characters and the byte after them, as the encoders
-// write them, while the output has room for whole stores past each line:
-// three windows a line, the last overlapping the second, one test for all
-// three. Apart from the block loop, so that its constants stay in registers.
+// write them: three windows a line, the last overlapping the second, one
+// test for all three, and whole stores where the output has room past the
+// line (the bytes after the cursor are the caller's scratch). Apart from the
+// block loop, so that its constants stay in registers.
 PALVO_TARGET_AVX2 void decodeLinesAvx2(const uchar *&inCursor, const uchar *inEnd,
                                        uchar *&outCursor, const uchar *outEnd,
                                        const Avx2Decoding &d)
 {
     const uchar *in = inCursor;
     uchar *out = outCursor;
-    while (inEnd - in >= 77 && outEnd - out >= 65 && skippedBetweenGroups[in[76]]) {
+    while (inEnd - in >= 77 && outEnd - out > 57 && skippedBetweenGroups[in[76]]) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
         const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
         const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
@@ -478,9 +482,18 @@ PALVO_TARGET_AVX2 void decodeLinesAvx2(const uchar *&inCursor, const uchar *inEn
             _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d)));
         if (!_mm256_testz_si256(clash, clash))
             break;
-        storeLanes(out, decodeLanesAvx2(first, d));
-        storeLanes(out + 24, decodeLanesAvx2(second, d));
-        storeLanes(out + 33, decodeLanesAvx2(third, d));
+        if (outEnd - out >= 65) {
+            storeLanes(out, decodeLanesAvx2(first, d));
+            storeLanes(out + 24, decodeLanesAvx2(second, d));
+            storeLanes(out + 33, decodeLanesAvx2(third, d));
+        } else {
+            // The output ends within the slack of whole stores. The line
+            // is still taken here: with the output full afterwards the
+            // byte-wise path would leave the byte after it unread.
+            store24(out, decodeWindowAvx2(first, d));
+            store24(out + 24, decodeWindowAvx2(second, d));
+            store24(out + 33, decodeWindowAvx2(third, d));
+        }
         in += 77;
         out += 57;
     }
@@ -501,26 +514,6 @@ PALVO_TARGET_AVX2 void decodeBlocksAvx2(const uchar *&inCursor, const uchar *inE
         const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
         const quint32 valid = alphabetBitsAvx2(chars, d);
         if (valid == 0xFFFFFFFFu) {
-            // The line that decodeLinesAvx2 leaves where the output ends
-            // within its stores' slack. With the output full afterwards the
-            // byte-wise path would leave the byte after the line unread.
-            if (inEnd - in >= 77 && outEnd - out > 57 && outEnd - out < 65
-                && skippedBetweenGroups[in[76]]) {
-                const __m256i second
-                    = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 32));
-                const __m256i third
-                    = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 44));
-                const __m256i clash
-                    = _mm256_or_si256(alphabetClashAvx2(second, d), alphabetClashAvx2(third, d));
-                if (_mm256_testz_si256(clash, clash)) {
-                    store24(out, decodeWindowAvx2(chars, d));
-                    store24(out + 24, decodeWindowAvx2(second, d));
-                    store24(out + 33, decodeWindowAvx2(third, d));
-                    in += 77;
-                    out += 57;
-                    continue;
-                }
-            }
             if (outEnd - out >= 32)
                 store32(out, decodeWindowAvx2(chars, d));
             else

@@ -956,7 +956,7 @@ void decodeMixedBlocksSse2(const uchar *&pRef, const uchar *stop, char *&oRef, c
     const auto copyRun = [&](char *to, const uchar *from, int count) {
         int k = 0;
         do {
-            copyPlainRunSse2(from + k, to + k, escapeChar, underscoreIsSpace);
+            copyWordSse2(from + k, to + k, underscoreIsSpace);
             k += 16;
         } while (k < count);
     };

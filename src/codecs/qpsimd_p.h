@@ -72,16 +72,23 @@ const QpKernels &qpKernels(QpPath path);
 
 #ifdef __SSE2__
 // Copies the 16 bytes at @p p to @p o, "_" as space where
-// @p underscoreIsSpace, and returns how many come before the first escape
+// @p underscoreIsSpace.
+inline void copyWordSse2(const uchar *p, char *o, bool underscoreIsSpace)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
+                                         _mm_set1_epi8(underscoreIsSpace ? '_' - ' ' : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_sub_epi8(v, spaces));
+}
+
+// The same, returning how many of the bytes come before the first escape
 // character or CR (16 if none): only those count as decoded.
 inline int copyPlainRunSse2(const uchar *p, char *o, char escapeChar, bool underscoreIsSpace)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(escapeChar)),
                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const __m128i spaces = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
-                                         _mm_set1_epi8(underscoreIsSpace ? '_' - ' ' : 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_sub_epi8(v, spaces));
+    copyWordSse2(p, o, underscoreIsSpace);
     return bits ? int(qCountTrailingZeroBits(uint(bits))) : 16;
 }
 #endif
